@@ -1,0 +1,153 @@
+#include "conout/formatted_output.hpp"
+
+#include <algorithm>
+
+#include "conout/console_unit.hpp"
+#include "conout/edit_list.hpp"
+#include "conout/record.hpp"
+#include "numfmt/conversion.hpp"
+#include "numfmt/number_field.hpp"
+#include "numfmt/round_digits.hpp"
+#include "numfmt/widen.hpp"
+#include "runtime/build.hpp"
+#include "runtime/call_context.hpp"
+#include "runtime/report.hpp"
+
+namespace arith {
+
+namespace {
+
+// The most significant digits an F field shows for a single-precision item;
+// the digit positions beyond them are written as "0".
+constexpr int real4_significant_digits = 7;
+
+// The five characters of a NaN or infinity marker text.
+constexpr int marker_length = 5;
+
+void put_repeated(char c, std::int32_t count) {
+    static constexpr std::size_t chunk = 32;
+    char bytes[chunk];
+    std::fill(bytes, bytes + chunk, c);
+    while (count > 0) {
+        const std::size_t n = std::min(static_cast<std::size_t>(count), chunk);
+        put_record_bytes(n, bytes);
+        count -= static_cast<std::int32_t>(n);
+    }
+}
+
+// Step 9: the marker text with its first character made "*", cut to w or
+// filled up to w with asterisks. No sign is written.
+void put_marker_field(const decimal_digits& marker, std::int32_t w) {
+    char text[marker_length];
+    std::copy(marker.digits, marker.digits + marker_length, text);
+    text[0] = '*';
+    const std::int32_t shown = std::min(w, static_cast<std::int32_t>(marker_length));
+    put_record_bytes(static_cast<std::size_t>(shown), text);
+    put_repeated('*', w - shown);
+}
+
+// Steps 4 to 8 for a converted record under Fw.d.
+void put_f_field(decimal_digits record, std::int32_t w, std::int32_t d) {
+    const build_description& build = current_build();
+    // Step 4: keep d + k digits, but never more than a single shows.
+    const std::int32_t n = d + record.exponent;
+    if (n < 0) {
+        record.count = 0;
+    } else {
+        round_digits(record, std::min(n, static_cast<std::int32_t>(real4_significant_digits)));
+    }
+    std::int32_t k = record.exponent;
+    // Step 5.
+    std::int32_t before = k > 0 ? k : 0;
+    // Step 6: a value that rounds to zero, and a negative zero, show no sign.
+    char sign = 0;
+    if (record.count == 0 || record.digits[0] == '0') {
+        k = 0;
+        before = 0;
+    } else if (record.sign == '-') {
+        sign = '-';
+    }
+    record.exponent = static_cast<std::int16_t>(k);
+    // Step 7: a field with no digit positions still shows one before the point.
+    if (before == 0 && d == 0) {
+        before = 1;
+    }
+    // Step 8. The layout refuses any text longer than the capacity, whatever
+    // the counts (a wrapped d included), so such a field is never built and
+    // becomes asterisks. A width above the capacity is no problem: the field
+    // is its blanks, kept as a count, then a text within the capacity.
+    const field_request request{.sign = sign,
+                                .before = before,
+                                .after = d,
+                                .exponent_digits = 0,
+                                .exponent_letter = 0,
+                                .width = w,
+                                .capacity = build.field_capacity};
+    field_text text{};
+    if (layout_number_field(record, request, text) && text.total() == w) {
+        put_blanks(static_cast<std::size_t>(text.leading_blanks));
+        put_record_bytes(static_cast<std::size_t>(text.length), text.body);
+        return;
+    }
+    put_repeated('*', w);
+}
+
+} // namespace
+
+void formatted_write_begin(std::int16_t unit_number, std::uint16_t direction, std::int16_t limit,
+                           const char* text, std::size_t text_length) {
+    const call_scope scope;
+    // Step 1: every statement of this program writes to the console unit.
+    static_cast<void>(unit_number);
+    static_cast<void>(direction);
+    begin_console_record();
+    if (current_unit == nullptr || !current_unit->formatted) {
+        report_operation_error(edit_code::not_formatted, category::operation);
+    }
+    // Steps 2 to 4.
+    start_edit_list(text, text_length, limit);
+}
+
+void formatted_write_real4(Real value) {
+    const call_scope scope;
+    const build_description& build = current_build();
+    // Step 1.
+    next_data_descriptor();
+    if (edit_list.letter != 'F') {
+        report_operation_error(edit_code::no_f_descriptor, category::data_format);
+    }
+    const std::int32_t w = edit_list.width;
+    const std::int32_t d = edit_list.fraction_digits;
+    // Steps 2 and 3.
+    const conversion_result converted =
+        to_decimal_digits_bits(double_bits_from_real(value.bits), build);
+    if (converted.ok) {
+        put_f_field(converted.record, w, d);
+        return;
+    }
+    if (build.writes_marker_fields) {
+        put_marker_field(converted.record, w);
+        return;
+    }
+    // A NaN or an infinity where the build writes no marker field: the
+    // conversion sets neither sign nor exponent, so the marker text is taken
+    // as five digits with exponent 1 and the sign of the value's sign bit,
+    // and laid out by the ordinary steps (+inf under F8.3: "   1.#IN").
+    decimal_digits record{};
+    std::copy(converted.record.digits, converted.record.digits + marker_length, record.digits);
+    record.count = marker_length;
+    record.exponent = 1;
+    record.sign = (value.bits & 0x80000000u) != 0 ? '-' : ' ';
+    put_f_field(record, w, d);
+}
+
+void formatted_write_end() {
+    const call_scope scope;
+    // Steps 1 and 2: carry out what follows the last item's descriptor.
+    edit_list.data_seen = false;
+    next_data_descriptor();
+    // Step 3.
+    end_record();
+}
+
+} // namespace arith

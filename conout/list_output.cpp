@@ -1,0 +1,146 @@
+#include "conout/list_output.hpp"
+
+#include <cstring>
+
+#include "conout/record.hpp"
+#include "numfmt/conversion.hpp"
+#include "numfmt/number_field.hpp"
+#include "numfmt/round_digits.hpp"
+#include "numfmt/widen.hpp"
+#include "runtime/build.hpp"
+#include "runtime/call_context.hpp"
+
+namespace arith {
+
+namespace {
+
+constexpr std::int32_t list_record_columns = 80;
+constexpr std::int32_t item_columns = list_record_columns - 1; // after the control blank
+constexpr int list_digits = 7;
+constexpr std::int32_t exponent_form_width = 14;
+constexpr std::int32_t marker_field_width = 14;
+
+std::int32_t columns_left = 0;
+
+void start_next_record() {
+    end_record();
+    put_blanks(1);
+    columns_left = item_columns;
+}
+
+// The field of an infinity or NaN where the build writes marker fields: an
+// asterisk in place of the marker's "1", the rest of the marker, asterisks.
+void put_marker_field(const decimal_digits& marker) {
+    char field[marker_field_width];
+    std::memset(field, '*', sizeof field);
+    std::memcpy(field + 1, marker.digits + 1, marker.count - 1u);
+    put_list_field(marker_field_width, 0, field, marker_field_width);
+}
+
+} // namespace
+
+void list_write_begin(std::int16_t /*unit_number*/, std::uint16_t /*options*/) {
+    const call_scope scope;
+    begin_console_record();
+    put_blanks(1);
+    columns_left = item_columns;
+}
+
+void list_write_character(std::int32_t length, const char* text) {
+    const call_scope scope;
+    while (length > 0) {
+        // Step 1: a full record ends; the text goes on in the next one.
+        if (columns_left <= 0) {
+            start_next_record();
+        }
+        // Step 2: as much as fits.
+        const std::int32_t n = length < columns_left ? length : columns_left;
+        put_record_bytes(static_cast<std::size_t>(n), text);
+        columns_left -= n;
+        text += n;
+        length -= n;
+    }
+}
+
+void put_list_field(std::int32_t width, std::int32_t leading_blanks, const char* body,
+                    std::int32_t body_length) {
+    // Step 1: the field and its separator must fit.
+    if (columns_left <= width) {
+        start_next_record();
+    }
+    // Step 2: the separator blank, then the field.
+    put_blanks(static_cast<std::size_t>(1 + leading_blanks));
+    put_record_bytes(static_cast<std::size_t>(body_length), body);
+    // Step 3.
+    columns_left -= width + 1;
+    if (columns_left < 0) {
+        columns_left = 0;
+    }
+}
+
+void list_write_real4(Real value) {
+    const call_scope scope;
+    const build_description& build = current_build();
+
+    // Steps 1 and 2: widen (exact) and convert.
+    conversion_result converted = to_decimal_digits_bits(double_bits_from_real(value.bits), build);
+    decimal_digits& record = converted.record;
+    if (!converted.ok) {
+        if (build.writes_marker_fields) {
+            put_marker_field(record);
+            return;
+        }
+        // The conversion sets no exponent or sign for an infinity or NaN: the
+        // marker is laid out as the digits of a number of exponent 1 with the
+        // value's own sign, so it shows as "1.#INF000" in the fixed form.
+        record.exponent = 1;
+        record.sign = (value.bits & 0x80000000u) != 0 ? '-' : ' ';
+    }
+
+    // Step 3: seven significant digits.
+    round_digits(record, list_digits);
+
+    // Step 4: the form.
+    const bool is_zero = record.count == 1 && record.digits[0] == '0';
+    const bool fixed = (record.exponent >= 1 && record.exponent <= 8) ||
+                       (is_zero && build.list_zero_in_fixed_form);
+
+    // Step 5: the field's parameters.
+    field_request request{};
+    request.sign = record.sign == '-' ? '-' : '\0';
+    request.capacity = build.field_capacity;
+    if (fixed) {
+        request.before = is_zero ? 0 : record.exponent;
+        request.after = 7;
+        request.width = build.list_fixed_width;
+    } else {
+        request.before = 1;
+        request.after = 6;
+        request.exponent_digits = 3;
+        request.exponent_letter = 'E';
+        request.width = exponent_form_width;
+    }
+
+    // Steps 6 and 7: build the text and accept it by the build's rule. A text
+    // that cannot be built (never for a single-precision value) or, where the
+    // build insists on the width, a text of another width is asterisks. A
+    // negative value of eight integer digits is one character too wide for
+    // the 16-column fixed field and therefore shows as asterisks too.
+    field_text text{};
+    const bool built = layout_number_field(record, request, text);
+    if (!built || (build.list_rejects_misfit && text.total() != request.width)) {
+        char stars[32];
+        std::memset(stars, '*', sizeof stars);
+        put_list_field(request.width, 0, stars, request.width);
+        return;
+    }
+    // Step 8: the text's own length is the field width.
+    put_list_field(text.total(), text.leading_blanks, text.body, text.length);
+}
+
+void list_write_end() {
+    const call_scope scope;
+    end_record();
+}
+
+} // namespace arith

@@ -1,0 +1,171 @@
+#include "conout/record.hpp"
+
+#include <cstring>
+
+#include "conout/console_unit.hpp"
+#include "runtime/build.hpp"
+#include "runtime/host_error.hpp"
+#include "runtime/platform.hpp"
+#include "runtime/report.hpp"
+
+namespace arith {
+
+namespace {
+
+char record_buffer[record_capacity];
+std::size_t record_pos = 0;
+
+struct control_bytes {
+    const char* bytes;
+    std::size_t count;
+};
+
+// What the first character of a record stands for on the console.
+control_bytes carriage_control_for(char control) {
+    switch (control) {
+    case '+':
+        return {"\r", 1};
+    case '0':
+        return {"\r\n\n", 3};
+    case '1':
+        return {"\r\n\f\b \r", 6};
+    default:
+        return {"\r\n", 2};
+    }
+}
+
+// One write of exactly these bytes. A failure is recorded on the unit and
+// returned as its category; where the console write cannot fail, nothing is
+// recorded and the bytes that did not go out are simply lost.
+std::uint8_t console_write(unit& u, const char* bytes, std::size_t count) {
+    if (count == 0) {
+        return 0;
+    }
+    const platform::write_outcome outcome = platform::write_stdout(bytes, count);
+    if (!current_build().console_write_reports_failure) {
+        return 0;
+    }
+    if (outcome.error == 0 && outcome.written == count) {
+        return 0;
+    }
+    if (outcome.error == 0 || host_error_is_full_device(outcome.error)) {
+        u.io_error_category = category::device_full;
+        u.error_code = io_code::short_write;
+    } else {
+        const std::uint16_t e = os_error_number(outcome.error);
+        u.io_error_category = os_error_category(e);
+        u.error_code = static_cast<std::uint16_t>(io_code::failed_write_base + e);
+    }
+    return static_cast<std::uint8_t>(u.io_error_category);
+}
+
+// A nonzero category ends the run through the report.
+void check(std::uint8_t category) {
+    if (category != 0) {
+        report_io_error();
+    }
+}
+
+} // namespace
+
+void begin_console_record() {
+    current_unit = console_unit;
+    console_unit->io_error_category = 0;
+    console_unit->error_code = 0;
+    record_pos = 0;
+}
+
+void put_record_bytes(std::size_t count, const char* bytes) {
+    while (count > 0) {
+        if (record_pos == record_capacity) {
+            flush_record_buffer();
+        }
+        const std::size_t room = record_capacity - record_pos;
+        const std::size_t n = count < room ? count : room;
+        std::memcpy(record_buffer + record_pos, bytes, n);
+        record_pos += n;
+        bytes += n;
+        count -= n;
+    }
+}
+
+void put_blanks(std::size_t count) {
+    while (count > 0) {
+        if (record_pos == record_capacity) {
+            flush_record_buffer();
+        }
+        const std::size_t room = record_capacity - record_pos;
+        const std::size_t n = count < room ? count : room;
+        std::memset(record_buffer + record_pos, ' ', n);
+        record_pos += n;
+        count -= n;
+    }
+}
+
+void flush_record_buffer() {
+    unit& u = *console_unit;
+    std::size_t start = 0;
+    // Step 1: the first piece of a record carries its control character.
+    if (u.at_record_start != 0 && record_pos > 0) {
+        const char control = record_buffer[0];
+        const bool after_output = console_state == console_state_t::after_output;
+        if (!after_output && control == ' ') {
+            // Nothing was written before: a blank starts the first line.
+        } else if (!after_output && control == '0' &&
+                   current_build().zero_control_first_record_is_line_end) {
+            finish_pending_line();
+        } else {
+            emit_carriage_control(control);
+        }
+        start = 1;
+    }
+    // Step 2: the rest of the piece.
+    const std::size_t count = record_pos - start;
+    record_pos = 0;
+    write_console_bytes(count, record_buffer + start);
+}
+
+void end_record() {
+    // Step 1: an empty record still makes its line.
+    if (record_pos == 0 && console_unit->at_record_start != 0) {
+        put_blanks(1);
+    }
+    flush_record_buffer();
+    console_state = console_state_t::after_output;
+    end_record_at_unit();
+}
+
+void end_record_at_unit() {
+    console_unit->at_record_start = 1;
+    console_unit->line_end_owed = 1;
+}
+
+void emit_carriage_control(char control) {
+    unit& u = *console_unit;
+    if (current_build().unit_error_silences_line_ends && u.io_error_category != 0) {
+        u.line_end_owed = 0;
+        return;
+    }
+    const control_bytes cc = carriage_control_for(control);
+    const std::uint8_t failed = console_write(u, cc.bytes, cc.count);
+    u.at_record_start = 0;
+    u.line_end_owed = 0;
+    check(failed);
+}
+
+void finish_pending_line() {
+    if (console_unit->at_record_start != 0) {
+        emit_carriage_control(' ');
+    }
+}
+
+void write_console_bytes(std::size_t count, const char* bytes) {
+    unit& u = *console_unit;
+    const std::uint8_t failed = console_write(u, bytes, count);
+    u.at_record_start = 0;
+    check(failed);
+}
+
+std::size_t record_length() { return record_pos; }
+
+} // namespace arith

@@ -1,0 +1,112 @@
+#include "numfmt/number_field.hpp"
+
+namespace arith {
+
+namespace {
+
+constexpr std::int32_t body_size = static_cast<std::int32_t>(sizeof(field_text{}.body));
+constexpr std::int32_t digit_capacity = static_cast<std::int32_t>(sizeof(decimal_digits{}.digits));
+
+std::int32_t exponent_places(std::int32_t magnitude) {
+    if (magnitude <= 9) {
+        return 1;
+    }
+    if (magnitude <= 99) {
+        return 2;
+    }
+    return 3;
+}
+
+} // namespace
+
+bool layout_number_field(const decimal_digits& record, const field_request& request,
+                         field_text& out) {
+    out.leading_blanks = 0;
+    out.length = 0;
+
+    const std::int32_t before = request.before;
+    const std::int32_t after = request.after;
+    const std::int32_t exponent_digits = request.exponent_digits;
+    if (before < 0 || after < 0 || exponent_digits < 0) {
+        return false;
+    }
+    // The body is built in a fixed area: a capacity above it is the area's
+    // size. Each count is bounded by it before they are added, so the sum
+    // below stays far from the 32-bit limit.
+    const std::int32_t capacity = request.capacity < body_size ? request.capacity : body_size;
+    if (before > body_size || after > body_size || exponent_digits > body_size) {
+        return false;
+    }
+
+    // Step 1: sign, letter, exponent sign, the digit positions, the exponent
+    // digits and the point.
+    const std::int32_t length = (request.sign != 0 ? 1 : 0) +
+                                (request.exponent_letter != 0 ? 1 : 0) +
+                                (exponent_digits > 0 ? 1 : 0) + before + after + exponent_digits + 1;
+
+    // Step 2: the printed exponent counts from the last place before the
+    // point; zero prints exponent 0.
+    const std::int32_t count = record.count > digit_capacity ? digit_capacity : record.count;
+    const std::int32_t k = record.exponent;
+    const bool zero = count > 0 && record.digits[0] == '0';
+    const std::int32_t printed = zero ? 0 : k - before;
+    const std::int32_t magnitude = printed < 0 ? -printed : printed;
+    const std::int32_t places = exponent_places(magnitude);
+
+    // Step 3: it must fit the capacity, and without an exponent every
+    // integer digit needs a place before the point.
+    if (length > capacity) {
+        return false;
+    }
+    if (exponent_digits == 0 ? k > before : places > exponent_digits) {
+        return false;
+    }
+
+    // Step 4: the blanks that right-align the text in the width.
+    out.leading_blanks = request.width > length ? request.width - length : 0;
+    char* cursor = out.body;
+    if (request.sign != 0) {
+        *cursor++ = request.sign;
+    }
+
+    // Step 5: the digit positions: leading zeros of a fixed-form value below
+    // one in the last integer place, the record's digits, then zeros.
+    const std::int32_t positions = before + after;
+    std::int32_t zeros = exponent_digits == 0 ? before - k : 0;
+    if (zeros > positions) {
+        zeros = positions;
+    }
+    std::int32_t taken = positions - zeros;
+    if (taken > count) {
+        taken = count;
+    }
+    for (std::int32_t place = 0; place < positions; ++place) {
+        if (place == before) {
+            *cursor++ = '.';
+        }
+        const std::int32_t index = place - zeros;
+        *cursor++ = index >= 0 && index < taken ? record.digits[index] : '0';
+    }
+    if (positions == before) {
+        *cursor++ = '.';
+    }
+
+    if (exponent_digits > 0) {
+        if (request.exponent_letter != 0) {
+            *cursor++ = request.exponent_letter;
+        }
+        *cursor++ = printed < 0 ? '-' : '+';
+        // |p| in exactly the asked number of digits, leading zeros first.
+        std::int32_t rest = magnitude;
+        for (std::int32_t place = exponent_digits - 1; place >= 0; --place) {
+            cursor[place] = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        }
+        cursor += exponent_digits;
+    }
+
+    out.length = static_cast<std::int32_t>(cursor - out.body);
+    return true;
+}
+
+} // namespace arith

@@ -1,0 +1,36 @@
+// Laying out a rounded record in a field: sign, digits, point, exponent.
+#pragma once
+
+#include <cstdint>
+
+#include "numfmt/decimal_digits.hpp"
+
+namespace arith {
+
+// The text of a field: `leading_blanks` blanks, then the `length` characters
+// of `body`. The blanks are kept as a count so that a field wider than the
+// capacity never needs an area of its own width.
+struct field_text {
+    std::int32_t leading_blanks;
+    std::int32_t length;
+    char body[255];
+    std::int32_t total() const { return leading_blanks + length; }
+};
+
+struct field_request {
+    char sign;                    // '-' or 0 for none
+    std::int32_t before;          // digit positions before the point
+    std::int32_t after;           // digit positions after the point
+    std::int32_t exponent_digits; // 0: no exponent
+    char exponent_letter;         // 0 for none
+    std::int32_t width;
+    std::int32_t capacity;        // longest body that can be built (at most 255)
+};
+
+// Builds the text; false when the number cannot be laid out (it does not fit
+// the capacity, the exponent does not fit its digits, or a count is
+// negative), and then nothing is built.
+bool layout_number_field(const decimal_digits& record, const field_request& request,
+                         field_text& out);
+
+} // namespace arith

@@ -1,0 +1,27 @@
+// Decimal digits of a finite non-zero magnitude by a log10(2) estimate of the
+// decimal exponent, an 18-digit integer scaled by a table of powers of ten,
+// and its leading digits rounded to sixteen (the method of `arithtest2`).
+#pragma once
+
+#include <cstdint>
+
+#include "numfmt/decimal_digits.hpp"
+
+namespace arith {
+
+// How the integer was reached, for checking the method's own bounds.
+struct power_table_trace {
+    std::int32_t estimate; // the decimal exponent before any correction
+    std::int32_t passes;   // scalings done: 1, or 2 after an estimate one too low
+    bool raised_to_minimum; // the integer came out below 10^17 and was raised
+};
+
+// round(e * log10(2)) in extended arithmetic, for the binary exponent e.
+std::int32_t power_table_exponent_estimate(std::int32_t binary_exponent);
+
+// Sets count, digits and exponent (at most 16 digits, first non-zero, no
+// trailing zero) from the pattern of a finite non-zero double; the sign bit is
+// ignored and `out.sign` is left alone.
+power_table_trace power_table_digits(std::uint64_t bits, decimal_digits& out);
+
+} // namespace arith

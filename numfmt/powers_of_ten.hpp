@@ -1,0 +1,41 @@
+// The extended constants of the decimal conversion: powers of ten, one tenth
+// and log10(2), each the extended value nearest the exact number (64-bit
+// significand, to nearest, ties to even). Held as bit patterns so that no
+// host arithmetic or literal conversion is involved.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "realops/extended.hpp"
+
+namespace arith {
+
+struct power_of_ten {
+    std::int16_t power; // `value` is the extended value nearest 10^power
+    extended value;
+};
+
+// The octal-digit powers: 10^(j * 8^g), or 10^-(j * 8^g) when `reciprocal`,
+// for the digit j (1 to 7) at the octal place g (0 to 2) of a decimal
+// exponent. Held: j = 1..7 at places 0 and 1; at place 2, j = 1..5 upwards
+// and 1..4 downwards, which covers every exponent estimate of a finite
+// double (-323 to 309). False, and `out` untouched, for any other.
+bool octal_place_power(int place, int digit, bool reciprocal, extended& out);
+
+// 10^(j * 8^g), and the reciprocals 10^-(j * 8^g), in place-then-digit order.
+std::span<const power_of_ten> octal_upward_powers();
+std::span<const power_of_ten> octal_downward_powers();
+
+// The powers from which 10^m is built by a greedy product, largest first:
+// 10^206, 10^108, 10^55, then 10^27 down to 10^1 (these exact).
+std::span<const power_of_ten> greedy_power_table();
+
+// The extended value nearest 0.1.
+extended nearest_one_tenth();
+
+// The extended value nearest 0.30102999566398119521, the 20-place value of
+// log10(2).
+extended nearest_log10_of_2();
+
+} // namespace arith

@@ -1,0 +1,76 @@
+// Shared pieces of the software extended arithmetic: the classes of an
+// encoding, the unpacked form of a finite value, rounding to a 64-bit
+// significand, and the coprocessor's rules for NaN and unsupported operands.
+#pragma once
+
+#include <cstdint>
+
+#include "realops/extended.hpp"
+
+namespace arith::ext_detail {
+
+__extension__ typedef unsigned __int128 u128;
+
+inline constexpr std::uint16_t sign_bit = 0x8000u;
+inline constexpr std::uint16_t exponent_mask = 0x7FFFu;
+inline constexpr std::int32_t exponent_all_ones = 0x7FFF;
+inline constexpr std::uint64_t integer_bit = 1ull << 63;
+inline constexpr std::uint64_t quiet_bit = 1ull << 62;
+
+// The result of an invalid operation: negative, quiet, significand 1.1000...
+inline constexpr extended indefinite{0xC000000000000000ull, 0xFFFFu};
+
+enum class operand_class : std::uint8_t {
+    zero,
+    denormal, // exponent field 0 with a nonzero significand (pseudo-denormals included)
+    normal,
+    infinity,
+    quiet_nan,
+    signaling_nan,
+    // Encodings the coprocessor refuses as operands: unnormals (integer bit
+    // clear with a nonzero exponent), pseudo-infinities and pseudo-NaNs.
+    unsupported,
+};
+
+operand_class classify(extended value);
+
+constexpr bool is_negative(extended value) {
+    return (value.sign_exponent & sign_bit) != 0;
+}
+constexpr bool is_nan_class(operand_class c) {
+    return c == operand_class::quiet_nan || c == operand_class::signaling_nan;
+}
+
+// A finite nonzero value as significand * 2^(exponent - bias - 63), with bit
+// 63 of the significand set. The exponent of a normalised denormal is below 1.
+struct unpacked {
+    bool negative;
+    std::int32_t exponent;
+    std::uint64_t significand;
+};
+
+// Precondition: classify(value) is normal or denormal.
+unpacked unpack_finite(extended value);
+
+extended pack_zero(bool negative);
+extended pack_infinity(bool negative);
+
+// Right shifts that fold every bit shifted out into bit 0 ("sticky"), so
+// that rounding still sees an inexact value as inexact.
+std::uint64_t shift_right_jam(std::uint64_t value, std::uint32_t count);
+u128 shift_right_jam(u128 value, std::uint32_t count);
+
+// Rounds significand * 2^(exponent - bias - 127), bit 127 of the significand
+// set, to the extended format: 64 bits, to nearest, ties to even. Tiny
+// results become denormals (underflow when tiny and inexact, tininess judged
+// after rounding), results beyond the largest finite value become infinity
+// with overflow.
+extended round_to_extended(bool negative, std::int32_t exponent, u128 significand, unsigned& flags);
+
+// Step 1 of every binary operation. An unsupported encoding on either side
+// gives the indefinite with invalid; otherwise a NaN on either side gives the
+// propagated NaN (invalid when one is signaling). Returns true when `result`
+// holds the outcome, false when both operands are numbers.
+bool resolve_special_operands(extended a, extended b, unsigned& flags, extended& result);
+
+} // namespace arith::ext_detail

@@ -1,0 +1,134 @@
+// Narrowing an extended value: the store into a Real, and the rounding to
+// an unsigned integer.
+#include "realops/extended_internal.hpp"
+
+namespace arith {
+
+namespace {
+
+using ext_detail::operand_class;
+
+constexpr std::uint32_t real_sign = 0x80000000u;
+constexpr std::uint32_t real_infinity = 0x7F800000u;
+constexpr std::uint32_t real_quiet = 0x7FC00000u;
+constexpr std::uint32_t real_indefinite = 0xFFC00000u;
+constexpr std::int32_t real_bias = 127;
+constexpr std::int32_t real_exponent_all_ones = 255;
+
+// A Real keeps the top 24 of the 64 significand bits; the other 40 decide
+// the rounding.
+constexpr int dropped_bits = 40;
+constexpr std::uint64_t dropped_mask = (1ull << dropped_bits) - 1;
+constexpr std::uint64_t dropped_half = 1ull << (dropped_bits - 1);
+
+constexpr bool rounds_up(std::uint64_t kept, std::uint64_t rest, std::uint64_t half) {
+    return rest > half || (rest == half && (kept & 1u) != 0);
+}
+
+} // namespace
+
+std::uint32_t extended_to_real(extended value, unsigned& flags) {
+    const std::uint32_t sign = ext_detail::is_negative(value) ? real_sign : 0u;
+
+    // Step 1: the encodings that are not finite numbers.
+    switch (ext_detail::classify(value)) {
+    case operand_class::unsupported:
+        flags |= ext_flag::invalid;
+        return real_indefinite;
+    case operand_class::signaling_nan:
+        flags |= ext_flag::invalid;
+        [[fallthrough]];
+    case operand_class::quiet_nan:
+        // The top 23 bits of the payload survive; the NaN is quiet.
+        return sign | real_quiet |
+               static_cast<std::uint32_t>((value.significand >> dropped_bits) & 0x7FFFFFu);
+    case operand_class::infinity:
+        return sign | real_infinity;
+    case operand_class::zero:
+        return sign;
+    case operand_class::denormal:
+    case operand_class::normal:
+        break;
+    }
+
+    // Step 2: the Real exponent of the value's leading bit.
+    const ext_detail::unpacked u = ext_detail::unpack_finite(value);
+    std::int32_t exponent = u.exponent - extended_bias + real_bias;
+    std::uint64_t significand = u.significand;
+
+    // Step 3: below the smallest normal Real, shift to the subnormal
+    // position. Tiny unless the 24-bit rounding with unbounded exponent
+    // already reaches the smallest normal.
+    bool tiny = false;
+    if (exponent < 1) {
+        const bool carries_to_normal =
+            exponent == 0 && (significand >> dropped_bits) == 0xFFFFFFu &&
+            rounds_up(0xFFFFFFu, significand & dropped_mask, dropped_half);
+        tiny = !carries_to_normal;
+        significand =
+            ext_detail::shift_right_jam(significand, 1u + static_cast<std::uint32_t>(-exponent));
+        exponent = 0;
+    }
+
+    // Step 4: round to nearest, ties to even, at 24 bits.
+    std::uint64_t kept = significand >> dropped_bits;
+    const std::uint64_t rest = significand & dropped_mask;
+    if (rest != 0) {
+        flags |= ext_flag::inexact;
+        if (tiny) {
+            flags |= ext_flag::underflow;
+        }
+    }
+    if (rounds_up(kept, rest, dropped_half)) {
+        ++kept;
+    }
+
+    // Step 5: a subnormal is the 23 fraction bits alone; one rounded up to
+    // 2^23 is, with the same bits, the smallest normal.
+    if (exponent == 0) {
+        return sign | static_cast<std::uint32_t>(kept);
+    }
+    if (kept == (1ull << 24)) {
+        kept >>= 1;
+        ++exponent;
+    }
+    if (exponent >= real_exponent_all_ones) {
+        flags |= ext_flag::overflow | ext_flag::inexact;
+        return sign | real_infinity;
+    }
+    return sign | (static_cast<std::uint32_t>(exponent) << 23) |
+           static_cast<std::uint32_t>(kept & 0x7FFFFFu);
+}
+
+std::uint64_t extended_to_u64(extended value) {
+    // Outside the precondition the result is merely sane: negative values
+    // and NaNs give 0, values from 2^64 up give the largest integer.
+    const operand_class value_class = ext_detail::classify(value);
+    if (value_class == operand_class::zero || ext_detail::is_negative(value) ||
+        ext_detail::is_nan_class(value_class) || value_class == operand_class::unsupported) {
+        return 0;
+    }
+    if (value_class == operand_class::infinity) {
+        return ~0ull;
+    }
+    const ext_detail::unpacked u = ext_detail::unpack_finite(value);
+    const std::int32_t power = u.exponent - extended_bias; // of the leading bit
+    if (power >= 64) {
+        return ~0ull;
+    }
+    if (power == 63) {
+        return u.significand;
+    }
+    if (power < -1) {
+        return 0; // below one half
+    }
+    // Step 1: split into integer part and the bits below the point.
+    const auto shift = static_cast<std::uint32_t>(63 - power); // 1 to 64
+    const std::uint64_t integer = shift == 64 ? 0 : u.significand >> shift;
+    const std::uint64_t rest = shift == 64 ? u.significand : u.significand << (64 - shift);
+    // Step 2: to nearest, ties to even; no carry past 2^64 is possible, as
+    // the largest such value is 2^63 - 1/2.
+    return integer + (rounds_up(integer, rest, 1ull << 63) ? 1u : 0u);
+}
+
+} // namespace arith

@@ -1,0 +1,126 @@
+// The engine that carries the steps out on the host's floating-point unit,
+// where the host's long double is the coprocessor's 80-bit extended format.
+// Elsewhere the software engine stands in.
+#include <cfloat>
+
+#include "realops/engine.hpp"
+
+#if defined(__x86_64__) && defined(__GLIBC__) && LDBL_MANT_DIG == 64
+#define ARITH_HAVE_X87 1
+#else
+#define ARITH_HAVE_X87 0
+#endif
+
+#if ARITH_HAVE_X87
+
+#include <bit>
+#include <cfenv>
+#include <cstring>
+
+namespace arith {
+
+namespace {
+
+// Every exception masked (the masked results are the ones stored), 64-bit
+// precision, round to nearest.
+constexpr unsigned short unit_control = 0x037F;
+// Status word bits 0 to 5 are the six conditions, in ext_flag's order;
+// bit 7 (error summary) follows them.
+constexpr unsigned short condition_bits = 0x003F;
+constexpr unsigned short summary_bits = 0x00FF;
+
+// Runs one operation under the unit setting above and collects the
+// conditions it raised. The environment of the caller is put back
+// afterwards. The status word is read from the saved environment because
+// fetestexcept cannot report the denormal condition.
+class unit_session {
+  public:
+    unit_session() {
+        std::fegetenv(&saved_);
+        std::fenv_t work = saved_;
+        work.__control_word = unit_control;
+        work.__status_word = static_cast<unsigned short>(work.__status_word & ~summary_bits);
+        std::fesetenv(&work);
+    }
+    ~unit_session() { std::fesetenv(&saved_); }
+    unit_session(const unit_session&) = delete;
+    unit_session& operator=(const unit_session&) = delete;
+
+    unsigned conditions() const {
+        std::fenv_t now;
+        std::fegetenv(&now);
+        return now.__status_word & condition_bits;
+    }
+
+  private:
+    std::fenv_t saved_;
+};
+
+// The volatile objects keep every step in memory and in order: each Real is
+// loaded by the unit from its 32-bit pattern (the widening, with its
+// conditions), the operation runs on the unit's registers, and the result is
+// stored as a 32-bit pattern (the rounding to Real, with its conditions).
+// Nothing can be folded at compile time or done in single precision.
+
+float as_float(Real value) {
+    return std::bit_cast<float>(value.bits);
+}
+Real as_real(float value) {
+    return Real{std::bit_cast<std::uint32_t>(value)};
+}
+
+arith_result unit_multiply(Real first, Real second) {
+    const unit_session session;
+    volatile float a = as_float(first);
+    volatile float b = as_float(second);
+    volatile float stored =
+        static_cast<float>(static_cast<long double>(a) * static_cast<long double>(b));
+    const float result = stored;
+    return arith_result{as_real(result), session.conditions()};
+}
+
+arith_result unit_divide(Real dividend, extended divisor) {
+    // The divisor's ten bytes are the long double's encoding.
+    long double wide_divisor = 0;
+    std::memcpy(&wide_divisor, &divisor.significand, sizeof divisor.significand);
+    std::memcpy(reinterpret_cast<unsigned char*>(&wide_divisor) + sizeof divisor.significand,
+                &divisor.sign_exponent, sizeof divisor.sign_exponent);
+    const unit_session session;
+    volatile float a = as_float(dividend);
+    volatile long double b = wide_divisor;
+    volatile float stored = static_cast<float>(static_cast<long double>(a) / b);
+    const float result = stored;
+    return arith_result{as_real(result), session.conditions()};
+}
+
+arith_result unit_add(Real first, Real second) {
+    const unit_session session;
+    volatile float a = as_float(first);
+    volatile float b = as_float(second);
+    volatile float stored =
+        static_cast<float>(static_cast<long double>(a) + static_cast<long double>(b));
+    const float result = stored;
+    return arith_result{as_real(result), session.conditions()};
+}
+
+constexpr arith_engine hardware{"hardware", unit_multiply, unit_divide, unit_add};
+
+} // namespace
+
+const arith_engine& hardware_engine() {
+    return hardware;
+}
+
+} // namespace arith
+
+#else
+
+namespace arith {
+
+const arith_engine& hardware_engine() {
+    return software_engine();
+}
+
+} // namespace arith
+
+#endif

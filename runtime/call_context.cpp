@@ -1,0 +1,67 @@
+#include "runtime/call_context.hpp"
+
+#include <cstdint>
+
+namespace arith {
+
+namespace {
+
+// The platform has no segments; the words show instead which sequence and
+// statement made the failing call, and how deep the stack was, measured from
+// the start-up's frame, at the statement and at the run-time entry. None of
+// them depends on where the host placed the program or its stack.
+std::uint16_t calling_sequence = 0;
+std::uint16_t calling_statement = 0;
+std::uintptr_t stack_base = 0;
+std::uintptr_t statement_frame = 0;
+
+bool recorded = false;
+call_context_words words{};
+
+std::uintptr_t frame_address(const void* frame) { return reinterpret_cast<std::uintptr_t>(frame); }
+
+std::uint16_t depth_of(std::uintptr_t position) {
+    if (stack_base == 0 || position == 0) {
+        return 0;
+    }
+    // The stack grows downwards on every host this runs on; keep it unsigned.
+    return static_cast<std::uint16_t>(stack_base - position);
+}
+
+} // namespace
+
+void mark_stack_base() { stack_base = frame_address(__builtin_frame_address(0)); }
+
+void set_calling_statement(std::uint16_t sequence, std::uint16_t statement) {
+    calling_sequence = sequence;
+    calling_statement = statement;
+    statement_frame = frame_address(__builtin_frame_address(0));
+}
+
+bool call_context_recorded() { return recorded; }
+
+call_context_words recorded_call_context() { return words; }
+
+void record_call_context() {
+    words.code_segment = calling_sequence;
+    words.code_offset = calling_statement;
+    words.frame_pointer = depth_of(statement_frame);
+    words.stack_pointer = depth_of(frame_address(__builtin_frame_address(0)));
+    recorded = true;
+}
+
+void clear_call_context() { recorded = false; }
+
+call_scope::call_scope() : outermost_(!recorded) {
+    if (outermost_) {
+        record_call_context();
+    }
+}
+
+call_scope::~call_scope() {
+    if (outermost_) {
+        clear_call_context();
+    }
+}
+
+} // namespace arith

@@ -1,0 +1,39 @@
+// Where the self-test entered the run-time support, for the report's last
+// line. Recorded at the outermost run-time call and cleared when it returns.
+#pragma once
+
+#include <cstdint>
+
+namespace arith {
+
+struct call_context_words {
+    std::uint16_t code_segment; // which sequence made the call: 1 self-test, 2 script
+    std::uint16_t code_offset;  // the statement of that sequence
+    std::uint16_t frame_pointer;
+    std::uint16_t stack_pointer;
+};
+
+// The caller names its statement before each one.
+void set_calling_statement(std::uint16_t sequence, std::uint16_t statement);
+// Marks the stack position the depths are measured from (the start-up).
+void mark_stack_base();
+
+bool call_context_recorded();
+call_context_words recorded_call_context();
+void record_call_context();
+void clear_call_context();
+
+// Held by every public run-time operation: records the context when it is
+// the outermost call and clears it on return.
+class call_scope {
+  public:
+    call_scope();
+    ~call_scope();
+    call_scope(const call_scope&) = delete;
+    call_scope& operator=(const call_scope&) = delete;
+
+  private:
+    bool outermost_;
+};
+
+} // namespace arith

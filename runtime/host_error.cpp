@@ -1,0 +1,84 @@
+#include "runtime/host_error.hpp"
+
+#include <cerrno>
+#include <cstddef>
+#include <iterator>
+
+namespace arith {
+
+namespace {
+
+// The host's error numbers by what they mean to the writer, as the
+// operating-system numbers of the same meaning.
+struct host_to_os {
+    int host_error;
+    std::uint16_t os_error;
+};
+
+constexpr host_to_os host_table[] = {
+    {EINVAL, 1},   // invalid function
+    {ENOENT, 2},   // file not found
+    {ENOTDIR, 3},  // path not found
+    {EMFILE, 4},   // too many open files
+    {ENFILE, 4},   //
+    {EACCES, 5},   // access denied
+    {EPERM, 5},    //
+    {EBADF, 6},    // invalid handle
+    {ENOMEM, 8},   // insufficient memory
+    {EFAULT, 9},   // invalid memory block address
+    {ENODEV, 15},  // invalid drive
+    {ENXIO, 15},   //
+    {EROFS, 19},   // write-protected disk
+    {EAGAIN, 21},  // drive not ready
+    {EIO, 29},     // write fault
+    {EPIPE, 109},  // broken pipe
+};
+
+constexpr std::uint16_t general_failure = 31;
+
+// Operating-system error number to report category, for the numbers 0 to 18.
+constexpr std::uint8_t category_by_os_error[19] = {
+    4, 3, 10, 10, 4, 11, 4, 4, 4, 4, 4, 14, 4, 14, 4, 9, 4, 4, 4,
+};
+
+// The numbers above 18 that the host table can produce.
+struct os_category {
+    std::uint16_t os_error;
+    std::uint8_t category;
+};
+constexpr os_category beyond_table[] = {
+    {19, 11}, // write-protected: "Protected file"
+    {21, 5},  // not ready: "Device offline"
+    {29, 1},  // write fault: "Hard data"
+    {109, 5}, // broken pipe: the reader is gone, "Device offline"
+};
+constexpr std::uint8_t other_category = 4; // "File system"
+
+} // namespace
+
+bool host_error_is_full_device(int host_error) {
+    return host_error == ENOSPC || host_error == EFBIG || host_error == EDQUOT;
+}
+
+std::uint16_t os_error_number(int host_error) {
+    for (const host_to_os& row : host_table) {
+        if (row.host_error == host_error) {
+            return row.os_error;
+        }
+    }
+    return general_failure;
+}
+
+std::uint8_t os_error_category(std::uint16_t e) {
+    if (e < std::size(category_by_os_error)) {
+        return category_by_os_error[e];
+    }
+    for (const os_category& row : beyond_table) {
+        if (row.os_error == e) {
+            return row.category;
+        }
+    }
+    return other_category;
+}
+
+} // namespace arith

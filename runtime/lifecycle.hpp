@@ -1,0 +1,37 @@
+// Start-up, the stop statement and the termination sequence.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/build.hpp"
+
+namespace arith {
+
+// The process entry of a program: start-up, `body` in place of the
+// self-test when given, termination. Never returns.
+[[noreturn]] void start_run(const build_description& build, void (*body)() = nullptr);
+
+void init_arithmetic();
+// Removes what init_arithmetic installed.
+void remove_arithmetic();
+void create_console_units();
+
+// The stop statement: mode bit 0 set stops, clear pauses.
+void stop_or_pause(std::uint16_t mode, std::uint16_t has_text, std::uint16_t text_length,
+                   const char* text);
+
+[[noreturn]] void terminate_run();
+// The termination sequence as the console interrupt runs it: only
+// async-signal-safe work, then the process ends. Returns only when the
+// sequence is already running, which then finishes the run itself.
+void terminate_run_on_interrupt();
+
+// Exit status of a run that ends through the error report.
+inline constexpr int report_exit_status = 1;
+// Exit status after a failed guard check of a run that ended well.
+inline constexpr int guard_exit_status = 254;
+
+// Marks that the run ends through the error report.
+void note_run_failed();
+
+} // namespace arith

@@ -1,0 +1,127 @@
+#include "runtime/platform.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <new>
+
+#include <unistd.h>
+
+extern char** environ;
+
+namespace arith::platform {
+
+namespace {
+
+write_outcome host_write_stdout(const void* bytes, std::size_t count) {
+    for (;;) {
+        const ssize_t n = ::write(1, bytes, count);
+        if (n >= 0) {
+            return {static_cast<std::size_t>(n), 0};
+        }
+        // An interrupted write that took nothing is simply made again.
+        if (errno != EINTR) {
+            return {0, errno};
+        }
+    }
+}
+
+void host_write_stderr(const void* bytes, std::size_t count) {
+    const char* p = static_cast<const char*>(bytes);
+    while (count > 0) {
+        const ssize_t n = ::write(2, p, count);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return;
+        }
+        p += n;
+        count -= static_cast<std::size_t>(n);
+    }
+}
+
+std::size_t host_read_stdin(void* bytes, std::size_t count) {
+    for (;;) {
+        const ssize_t n = ::read(0, bytes, count);
+        if (n >= 0) {
+            return static_cast<std::size_t>(n);
+        }
+        if (errno != EINTR) {
+            return 0;
+        }
+    }
+}
+
+const char* const* host_environment() { return environ; }
+
+void* host_allocate(std::size_t size) { return ::operator new(size, std::nothrow); }
+
+void host_release(void* block) { ::operator delete(block); }
+
+[[noreturn]] void host_exit(int status) { std::_Exit(status); }
+
+constexpr host_calls real_host{
+    host_write_stdout, host_write_stderr, host_read_stdin, host_environment,
+    host_allocate,     host_release,      host_exit,
+};
+
+const host_calls* in_force = &real_host;
+
+} // namespace
+
+const host_calls& host() { return real_host; }
+const host_calls& calls() { return *in_force; }
+void replace_calls(const host_calls& replacement) { in_force = &replacement; }
+
+write_outcome write_stdout(const void* bytes, std::size_t count) {
+    return in_force->write_stdout(bytes, count);
+}
+void write_stderr(const void* bytes, std::size_t count) { in_force->write_stderr(bytes, count); }
+std::size_t read_stdin(void* bytes, std::size_t count) { return in_force->read_stdin(bytes, count); }
+const char* const* environment() { return in_force->environment(); }
+void* allocate(std::size_t size) { return in_force->allocate(size); }
+void release(void* block) { in_force->release(block); }
+void exit_process(int status) { in_force->exit_process(status); }
+
+void install_interrupt_handler(void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART is needed: the handler never returns.
+    action.sa_flags = 0;
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+void remove_interrupt_handler() {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+void default_interrupt(int signal_number) {
+    remove_interrupt_handler();
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal_number);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(signal_number);
+    // Not reached unless the signal is ignored by the host.
+    ::_exit(128 + signal_number);
+}
+
+void signal_safe_write_stdout(const void* bytes, std::size_t count) {
+    (void)in_force->write_stdout(bytes, count);
+}
+
+void signal_safe_exit(int status) { ::_exit(status); }
+
+void ignore_broken_pipe() {
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGPIPE, &action, nullptr);
+}
+
+} // namespace arith::platform

@@ -1,0 +1,142 @@
+// Start-up: arithmetic, guard, console units, then the self-test.
+//
+// The original platform refuses to start on an operating system older than
+// version 2 and in a memory too small for the program image. Neither
+// condition can arise on this host, so neither check is made here.
+#include <csignal>
+#include <cstring>
+
+#include "conout/console_unit.hpp"
+#include "realops/engine.hpp"
+#include "runtime/build.hpp"
+#include "runtime/call_context.hpp"
+#include "runtime/guard.hpp"
+#include "runtime/lifecycle.hpp"
+#include "runtime/platform.hpp"
+#include "runtime/report.hpp"
+#include "selftest/self_test.hpp"
+
+namespace arith {
+
+namespace {
+
+volatile std::sig_atomic_t interrupt_hook_installed = 0;
+
+// On this host the floating-point unit is always there.
+bool coprocessor_present() { return true; }
+
+// The value of the first "NO87=" string of the environment, or null.
+const char* find_no87() {
+    const char* const* env = platform::environment();
+    if (env == nullptr) {
+        return nullptr;
+    }
+    for (; *env != nullptr && **env != '\0'; ++env) {
+        if (std::strncmp(*env, "NO87=", 5) == 0) {
+            return *env + 5;
+        }
+    }
+    return nullptr;
+}
+
+// After the blanks, the value goes out byte by byte, then a line end. No
+// unit exists yet, so a failed write has nowhere to be reported.
+void show_no87_value(const char* value) {
+    while (*value == ' ') {
+        ++value;
+    }
+    if (*value == '\0') {
+        return;
+    }
+    for (; *value != '\0'; ++value) {
+        (void)platform::write_stdout(value, 1);
+    }
+    (void)platform::write_stdout("\r\n", 2);
+}
+
+void console_interrupt(int signal_number);
+
+} // namespace
+
+void init_arithmetic() {
+    const build_description& build = current_build();
+    // Step 1.
+    bool use_coprocessor = coprocessor_present();
+    // Step 2: with a coprocessor, "NO87=" asks for the software arithmetic.
+    if (use_coprocessor && build.reads_no87) {
+        if (const char* value = find_no87()) {
+            use_coprocessor = false;
+            show_no87_value(value);
+        }
+    }
+    // Step 3: the control setting is a constant in force for the whole run;
+    // the engines consult it.
+    install_engine(use_coprocessor ? hardware_engine() : software_engine());
+    // Step 4.
+    if (use_coprocessor) {
+        interrupt_hook_installed = 1;
+        platform::install_interrupt_handler(console_interrupt);
+    }
+}
+
+void remove_arithmetic() {
+    if (interrupt_hook_installed != 0) {
+        platform::remove_interrupt_handler();
+        interrupt_hook_installed = 0;
+    }
+    install_engine(hardware_engine());
+}
+
+void create_console_units() {
+    // Step 1.
+    console_state = console_state_t::fresh;
+    // Step 2: both units come from the heap, the input unit first.
+    console_input_unit = static_cast<unit*>(platform::allocate(sizeof(unit)));
+    if (console_input_unit != nullptr) {
+        console_unit = static_cast<unit*>(platform::allocate(sizeof(unit)));
+    }
+    if (console_input_unit == nullptr || console_unit == nullptr) {
+        if (console_input_unit != nullptr) {
+            platform::release(console_input_unit);
+            console_input_unit = nullptr;
+        }
+        report_operation_error(io_code::unit_not_created, category::file_system);
+    }
+    // Steps 3 and 4.
+    open_console_device(*console_input_unit, "USER    ");
+    open_console_device(*console_unit, "USER    ");
+}
+
+void start_run(const build_description& build, void (*body)()) {
+    select_build(build);
+    mark_stack_base();
+    platform::ignore_broken_pipe();
+    init_arithmetic();
+    if (build.guards_static_data) {
+        record_guard();
+    }
+    create_console_units();
+    if (body != nullptr) {
+        body();
+    } else {
+        run_self_test();
+    }
+    // The self-test came back without the stop statement.
+    terminate_run();
+}
+
+namespace {
+
+void console_interrupt(int signal_number) {
+    if (current_build().interrupt_runs_termination) {
+        terminate_run_on_interrupt();
+        return;
+    }
+    // The hook steps aside and the host's default handling ends the process.
+    interrupt_hook_installed = 0;
+    platform::default_interrupt(signal_number);
+}
+
+} // namespace
+
+} // namespace arith

@@ -1,0 +1,68 @@
+// The stop statement, in stop and in pause mode.
+#include "conout/console_unit.hpp"
+#include "conout/record.hpp"
+#include "runtime/call_context.hpp"
+#include "runtime/lifecycle.hpp"
+#include "runtime/platform.hpp"
+
+namespace arith {
+
+namespace {
+
+constexpr char stop_message[] = "Stop - Program terminated.";
+constexpr char pause_message[] = "Pause.";
+constexpr char pause_prompt[] = "Please press <return> to continue.";
+
+// One reply line from the console's input; the end of input counts as a
+// reply, so a pause never waits on a closed input.
+void read_reply() {
+    char byte = 0;
+    while (platform::read_stdin(&byte, 1) == 1 && byte != '\n') {
+    }
+}
+
+} // namespace
+
+void stop_or_pause(std::uint16_t mode, std::uint16_t has_text, std::uint16_t text_length,
+                   const char* text) {
+    const call_scope scope;
+    const bool stop = (mode & 1u) != 0;
+    // Step 1.
+    current_unit = console_unit;
+    // Step 2: a record left open is ended at the unit.
+    if (console_unit->at_record_start == 0) {
+        end_record_at_unit();
+    }
+    // Step 3: the last record's line end, unless a reply already moved on.
+    if (console_state != console_state_t::after_input) {
+        finish_pending_line();
+    }
+    // Step 4: the message goes straight out, no carriage control.
+    if ((has_text & 1u) != 0) {
+        write_console_bytes(text_length, text);
+    } else if (stop) {
+        write_console_bytes(sizeof stop_message - 1, stop_message);
+    } else {
+        write_console_bytes(sizeof pause_message - 1, pause_message);
+    }
+    // Step 5.
+    end_record_at_unit();
+    if (stop) {
+        // Steps 6 and 7.
+        finish_pending_line();
+        terminate_run();
+    }
+    // The prompt starts a line of its own, even when the message was the
+    // first thing written or followed another pause.
+    finish_pending_line();
+    write_console_bytes(sizeof pause_prompt - 1, pause_prompt);
+    end_record_at_unit();
+    read_reply();
+    // The user's Enter ended the prompt's line: the unit is between records
+    // and owes nothing.
+    console_unit->at_record_start = 1;
+    console_unit->line_end_owed = 0;
+    console_state = console_state_t::after_input;
+}
+
+} // namespace arith

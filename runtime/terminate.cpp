@@ -1,0 +1,82 @@
+// The termination sequence through which every run ends.
+#include <csignal>
+
+#include "conout/console_unit.hpp"
+#include "runtime/build.hpp"
+#include "runtime/guard.hpp"
+#include "runtime/lifecycle.hpp"
+#include "runtime/platform.hpp"
+
+namespace arith {
+
+namespace {
+
+volatile std::sig_atomic_t run_failed = 0;
+volatile std::sig_atomic_t terminating = 0;
+
+constexpr char line_end[] = "\r\n";
+constexpr char null_pointer_message[] = "Null pointer assignment\r\n";
+
+// Closing the console output unit writes the line end it still owes. Where a
+// unit that carries an error writes no line ends, it writes none here either.
+// The sequence reports nothing, so a failed write is let go.
+void close_console_unit() {
+    unit* u = console_unit;
+    if (u == nullptr) {
+        return;
+    }
+    if (u->line_end_owed != 0) {
+        const bool silenced =
+            current_build().unit_error_silences_line_ends && u->io_error_category != 0;
+        if (!silenced) {
+            platform::signal_safe_write_stdout(line_end, sizeof line_end - 1);
+        }
+        u->line_end_owed = 0;
+    }
+}
+
+int exit_status() { return run_failed != 0 ? report_exit_status : 0; }
+
+} // namespace
+
+void note_run_failed() { run_failed = 1; }
+
+void terminate_run() {
+    terminating = 1;
+    // Step 1: close the units; the input unit writes nothing.
+    close_console_unit();
+    current_unit = nullptr;
+    if (console_input_unit != nullptr) {
+        platform::release(console_input_unit);
+        console_input_unit = nullptr;
+    }
+    if (console_unit != nullptr) {
+        platform::release(console_unit);
+        console_unit = nullptr;
+    }
+    // Step 2.
+    remove_arithmetic();
+    // Step 3: the guard check.
+    int status = exit_status();
+    if (current_build().guards_static_data && !guard_intact()) {
+        platform::write_stderr(null_pointer_message, sizeof null_pointer_message - 1);
+        if (status == 0) {
+            status = guard_exit_status;
+        }
+    }
+    // Step 4.
+    platform::exit_process(status);
+}
+
+void terminate_run_on_interrupt() {
+    if (terminating != 0) {
+        // The sequence is already running in the program; it finishes the
+        // run itself.
+        return;
+    }
+    terminating = 1;
+    close_console_unit();
+    platform::signal_safe_exit(exit_status());
+}
+
+} // namespace arith

@@ -1,0 +1,68 @@
+#include "support/capture.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "conout/console_unit.hpp"
+#include "realops/engine.hpp"
+#include "runtime/platform.hpp"
+
+namespace arith::testing {
+
+namespace {
+
+std::vector<std::string> captured;
+unit output_unit;
+unit input_unit;
+
+platform::write_outcome capture_write(const void* bytes, std::size_t count) {
+    captured.emplace_back(static_cast<const char*>(bytes), count);
+    return {count, 0};
+}
+
+[[noreturn]] void unexpected_exit(int status) {
+    std::fprintf(stderr, "in-process test reached the end of the run (status %d)\n", status);
+    std::abort();
+}
+
+platform::host_calls capture_calls;
+
+} // namespace
+
+console_capture::console_capture(const build_description& build) {
+    select_build(build);
+    captured.clear();
+    capture_calls = platform::host();
+    capture_calls.write_stdout = capture_write;
+    capture_calls.exit_process = unexpected_exit;
+    platform::replace_calls(capture_calls);
+    install_engine(hardware_engine());
+    open_console_device(output_unit, "USER    ");
+    open_console_device(input_unit, "USER    ");
+    console_unit = &output_unit;
+    console_input_unit = &input_unit;
+    current_unit = nullptr;
+    console_state = console_state_t::fresh;
+}
+
+console_capture::~console_capture() {
+    platform::replace_calls(platform::host());
+    console_unit = nullptr;
+    console_input_unit = nullptr;
+    current_unit = nullptr;
+    select_build(arithtest_build);
+}
+
+const std::vector<std::string>& console_capture::writes() const { return captured; }
+
+std::string console_capture::bytes() const {
+    std::string all;
+    for (const std::string& w : captured) {
+        all += w;
+    }
+    return all;
+}
+
+void console_capture::clear() { captured.clear(); }
+
+} // namespace arith::testing

@@ -1,0 +1,26 @@
+// In-process capture of what the run-time support writes: a fresh console
+// unit, the build of the test's choice, and every write call to standard
+// output kept in order. Only for paths that do not end the run; those are
+// tested through the driver as separate processes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runtime/build.hpp"
+
+namespace arith::testing {
+
+class console_capture {
+  public:
+    explicit console_capture(const build_description& build);
+    ~console_capture();
+    console_capture(const console_capture&) = delete;
+    console_capture& operator=(const console_capture&) = delete;
+
+    const std::vector<std::string>& writes() const;
+    std::string bytes() const;
+    void clear();
+};
+
+} // namespace arith::testing

@@ -1,0 +1,49 @@
+// Runs a program of the project as a separate process and collects what it
+// writes: every write call to standard output on its own (standard output is
+// a packet socket, so each write arrives as one packet), standard error, and
+// how the process ended.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace arith::testing {
+
+struct process_result {
+    std::vector<std::string> writes; // one entry per write call to standard output
+    std::string out;                 // all of standard output
+    std::string err;                 // all of standard error
+    int status = -1;                 // exit status, or -1 when a signal ended it
+    int signal = 0;                  // the signal that ended it, or 0
+};
+
+struct process_options {
+    std::vector<std::string> env;  // the whole environment (empty by default)
+    std::string input;             // standard input
+    bool keep_input_open = false;  // leave standard input open after `input`
+    // Send SIGINT once standard output contains this text.
+    std::optional<std::string> interrupt_when;
+    // Standard output goes to this file instead of the socket (writes and out
+    // stay empty); "-" closes it.
+    std::optional<std::string> stdout_path;
+    int timeout_seconds = 60;
+};
+
+process_result run_process(const std::string& path, const std::vector<std::string>& args,
+                           const process_options& options = {});
+
+// The deliverables and the driver of this build.
+std::string arithtest_path();
+std::string arithtest2_path();
+std::string arithscript_path();
+
+// The driver with a build and -e statements.
+process_result run_script(const std::string& build, const std::vector<std::string>& statements,
+                          const std::vector<std::string>& options = {},
+                          const process_options& process = {});
+
+// Bytes shown with escapes, for readable failures.
+std::string shown(const std::string& bytes);
+
+} // namespace arith::testing

@@ -1,0 +1,61 @@
+// The statement driver's script: statements parsed ahead of the run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "realops/real.hpp"
+
+namespace arith::script {
+
+enum class kind : std::uint8_t {
+    selftest,
+    fault,
+    list,
+    format,
+    stop,
+    pause,
+    compare,
+    multiply,
+    add,
+    divide,
+    guard_poke,
+};
+
+enum class fault_step : std::uint8_t { bert, alf, product, quotient, sum };
+
+struct item {
+    bool is_text;
+    std::string text;
+    Real value;
+};
+
+struct statement {
+    kind what;
+    unsigned line; // of the script, from 1
+    fault_step step{};
+    std::vector<item> items;  // list and format items
+    std::int16_t limit = 0;   // format
+    std::string text;         // format edit list; stop or pause text
+    bool has_text = false;    // stop and pause
+    Real left{};              // compare, multiply, add, divide
+    Real right{};
+    Integer divisor = 0;
+};
+
+struct parse_error {
+    unsigned line;
+    std::string message;
+};
+
+// Parses one line; returns false with `error` set when it is malformed. A
+// blank or comment line gives no statement and returns true.
+bool parse_line(const std::string& line, unsigned number, std::vector<statement>& out,
+                parse_error& error);
+
+// The statements that run_loaded_script runs in place of the self-test.
+void load_script(const std::vector<statement>& statements);
+void run_loaded_script();
+
+} // namespace arith::script

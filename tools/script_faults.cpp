@@ -1,0 +1,68 @@
+#include "tools/script_faults.hpp"
+
+#include <cerrno>
+
+#include "runtime/platform.hpp"
+
+namespace arith::script {
+
+namespace {
+
+fault_plan plan;
+unsigned long writes_made = 0;
+
+platform::write_outcome faulty_write(const void* bytes, std::size_t count) {
+    ++writes_made;
+    if (writes_made == plan.fail_write_index) {
+        if (plan.short_write) {
+            // All but the last byte go through.
+            if (count <= 1) {
+                return {0, 0};
+            }
+            return platform::host().write_stdout(bytes, count - 1);
+        }
+        return {0, plan.write_error};
+    }
+    return platform::host().write_stdout(bytes, count);
+}
+
+void* faulty_allocate(std::size_t size) {
+    if (plan.fail_unit_creation) {
+        return nullptr;
+    }
+    return platform::host().allocate(size);
+}
+
+platform::host_calls faulty_host;
+
+} // namespace
+
+int host_error_by_name(const std::string& name) {
+    static constexpr struct {
+        const char* name;
+        int error;
+    } names[] = {
+        {"EPERM", EPERM},   {"ENOENT", ENOENT}, {"EINTR", EINTR},   {"EIO", EIO},
+        {"ENXIO", ENXIO},   {"EBADF", EBADF},   {"EAGAIN", EAGAIN}, {"ENOMEM", ENOMEM},
+        {"EACCES", EACCES}, {"EFAULT", EFAULT}, {"ENODEV", ENODEV}, {"EINVAL", EINVAL},
+        {"ENFILE", ENFILE}, {"EMFILE", EMFILE}, {"EFBIG", EFBIG},   {"ENOSPC", ENOSPC},
+        {"EROFS", EROFS},   {"EPIPE", EPIPE},   {"EDQUOT", EDQUOT}, {"EWOULDBLOCK", EWOULDBLOCK},
+        {"ENOTDIR", ENOTDIR}, {"ECONNRESET", ECONNRESET}, {"ENOTCONN", ENOTCONN},
+    };
+    for (const auto& row : names) {
+        if (name == row.name) {
+            return row.error;
+        }
+    }
+    return 0;
+}
+
+void install_faults(const fault_plan& p) {
+    plan = p;
+    faulty_host = platform::host();
+    faulty_host.write_stdout = faulty_write;
+    faulty_host.allocate = faulty_allocate;
+    platform::replace_calls(faulty_host);
+}
+
+} // namespace arith::script

@@ -58,9 +58,11 @@ class unit_session {
 
 // The volatile objects keep every step in memory and in order: each Real is
 // loaded by the unit from its 32-bit pattern (the widening, with its
-// conditions), the operation runs on the unit's registers, and the result is
-// stored as a 32-bit pattern (the rounding to Real, with its conditions).
-// Nothing can be folded at compile time or done in single precision.
+// conditions) and kept as a long double, the operation runs on the unit's
+// registers and its 80-bit result is kept too, then stored as a 32-bit
+// pattern (the rounding to Real, with its conditions). Without the kept
+// intermediates the compiler may legally do the whole step in single
+// precision, which stores the same values but raises other conditions.
 
 float as_float(Real value) {
     return std::bit_cast<float>(value.bits);
@@ -71,10 +73,10 @@ Real as_real(float value) {
 
 arith_result unit_multiply(Real first, Real second) {
     const unit_session session;
-    volatile float a = as_float(first);
-    volatile float b = as_float(second);
-    volatile float stored =
-        static_cast<float>(static_cast<long double>(a) * static_cast<long double>(b));
+    volatile long double a = as_float(first);
+    volatile long double b = as_float(second);
+    volatile long double product = a * b;
+    volatile float stored = static_cast<float>(product);
     const float result = stored;
     return arith_result{as_real(result), session.conditions()};
 }
@@ -86,19 +88,20 @@ arith_result unit_divide(Real dividend, extended divisor) {
     std::memcpy(reinterpret_cast<unsigned char*>(&wide_divisor) + sizeof divisor.significand,
                 &divisor.sign_exponent, sizeof divisor.sign_exponent);
     const unit_session session;
-    volatile float a = as_float(dividend);
+    volatile long double a = as_float(dividend);
     volatile long double b = wide_divisor;
-    volatile float stored = static_cast<float>(static_cast<long double>(a) / b);
+    volatile long double quotient = a / b;
+    volatile float stored = static_cast<float>(quotient);
     const float result = stored;
     return arith_result{as_real(result), session.conditions()};
 }
 
 arith_result unit_add(Real first, Real second) {
     const unit_session session;
-    volatile float a = as_float(first);
-    volatile float b = as_float(second);
-    volatile float stored =
-        static_cast<float>(static_cast<long double>(a) + static_cast<long double>(b));
+    volatile long double a = as_float(first);
+    volatile long double b = as_float(second);
+    volatile long double sum = a + b;
+    volatile float stored = static_cast<float>(sum);
     const float result = stored;
     return arith_result{as_real(result), session.conditions()};
 }

@@ -82,59 +82,58 @@ void expect_format_error(const std::string& build, const std::string& statement,
 struct error_case {
     const char* statement;
     unsigned code;
+    unsigned arithtest2_code = 0; // 0: the same as `code`
 };
 
 TEST(FormattedOutputErrors, EachCodeFromAMinimalList) {
     const error_case cases[] = {
         // The item reads the digits of d and needs the ninth character.
-        {R"(format 8 "(1x,f8.3)" real4 4.5)", 1200},
+        {R"x(format 8 "(1x,f8.3)" real4 4.5)x", 1200},
         // A list shorter than its limit: its end is as far as reading goes.
-        {R"(format 32767 "(1x,f8.3" real4 4.5)", 1200},
-        {R"(format 32767 "" real4 4.5)", 1200},
-        {R"(format 0 "(1x,f8.3)" real4 4.5)", 1200},
-        {R"(format -1 "(1x,f8.3)" real4 4.5)", 1200},
-        {R"(format 32767 "(q)" real4 4.5)", 1205},
-        {R"(format 32767 "(1x,a8)" real4 4.5)", 1205},
-        {R"(format 32767 "(0f8.3)" real4 4.5)", 1206},
-        {R"(format 32767 "(40000f8.3)" real4 4.5)", 1206},
-        {R"(format 32767 "(f)" real4 4.5)", 1207},
-        {R"(format 32767 "(f.3)" real4 4.5)", 1207},
-        {R"(format 32767 "(f0.3)" real4 4.5)", 1208},
+        {R"x(format 32767 "(1x,f8.3" real4 4.5)x", 1200},
+        {R"x(format 32767 "" real4 4.5)x", 1200},
+        {R"x(format 0 "(1x,f8.3)" real4 4.5)x", 1200},
+        {R"x(format -1 "(1x,f8.3)" real4 4.5)x", 1200},
+        {R"x(format 32767 "(q)" real4 4.5)x", 1205},
+        {R"x(format 32767 "(1x,a8)" real4 4.5)x", 1205},
+        {R"x(format 32767 "(0f8.3)" real4 4.5)x", 1206},
+        {R"x(format 32767 "(40000f8.3)" real4 4.5)x", 1206},
+        {R"x(format 32767 "(f)" real4 4.5)x", 1207},
+        {R"x(format 32767 "(f.3)" real4 4.5)x", 1207},
+        {R"x(format 32767 "(f0.3)" real4 4.5)x", 1208},
         // A width that wraps below 1.
-        {R"(format 32767 "(f40000.3)" real4 4.5)", 1208},
-        {R"(format 32767 "(f8)" real4 4.5)", 1209},
-        {R"(format 32767 "(f8,3)" real4 4.5)", 1209},
-        {R"(format 32767 "(f8.)" real4 4.5)", 1210},
+        {R"x(format 32767 "(f40000.3)" real4 4.5)x", 1208},
+        {R"x(format 32767 "(f8)" real4 4.5)x", 1209},
+        {R"x(format 32767 "(f8,3)" real4 4.5)x", 1209},
+        {R"x(format 32767 "(f8.)" real4 4.5)x", 1210},
         // The ninth "(" would open level 9.
-        {R"(format 32767 "(((((((((f8.3)))))))))" real4 4.5)", 1221},
-        {R"(format 32767 "(2)" real4 4.5)", 1222},
-        {R"(format 32767 "(2,f8.3)" real4 4.5)", 1223},
-        {R"(format 32767 "(.)" real4 4.5)", 1224},
-        {R"(format 32767 "f8.3" real4 4.5)", 1232},
-        {R"(format 32767 "1(f8.3)" real4 4.5)", 1232},
+        {R"x(format 32767 "(((((((((f8.3)))))))))" real4 4.5)x", 1221},
+        {R"x(format 32767 "(2)" real4 4.5)x", 1222},
+        {R"x(format 32767 "(2,f8.3)" real4 4.5)x", 1223},
+        {R"x(format 32767 "(.)" real4 4.5)x", 1224},
+        {R"x(format 32767 "f8.3" real4 4.5)x", 1232},
+        {R"x(format 32767 "1(f8.3)" real4 4.5)x", 1232},
         // The begin operation fails before any item is taken.
-        {R"(format 32767 "x")", 1232},
-        {R"(format 32767 "(1x)" real4 4.5)", 1244},
-        {R"(format 32767 "()" real4 4.5)", 1244},
-        {R"(format 32767 "(2(1x),(x))" real4 4.5)", 1244},
+        {R"x(format 32767 "x")x", 1232},
+        {R"x(format 32767 "(1x)" real4 4.5)x", 1244},
+        {R"x(format 32767 "()" real4 4.5)x", 1244},
+        // arithtest takes a bare X as 1X; arithtest2 refuses it.
+        {R"x(format 32767 "(2(1x),(x))" real4 4.5)x", 1244, 1216},
     };
-    for (const char* build : both_builds) {
-        for (const error_case& c : cases) {
-            const std::string statement = c.statement;
-            // arithtest2 refuses an X without a count before reaching the point.
-            if (std::string(build) == "arithtest2" && statement.find("(x)") != std::string::npos) {
-                expect_format_error(build, statement, 1216);
-                continue;
-            }
-            expect_format_error(build, statement, c.code);
-        }
+    for (const error_case& c : cases) {
+        expect_format_error("arithtest", c.statement, c.code);
+        expect_format_error("arithtest2", c.statement,
+                            c.arithtest2_code != 0 ? c.arithtest2_code : c.code);
     }
 }
 
 TEST(FormattedOutputErrors, XWithoutCountOnlyInArithtest2) {
-    expect_format_error("arithtest2", R"(format 32767 "(x,f8.3)" real4 4.5)", 1216);
-    const process_result r = run_script("arithtest", {R"(format 32767 "(x,f8.3)" real4 4.5)"});
-    EXPECT_EQ(r.out, "    4.500\r\n") << shown(r.out);
+    expect_format_error("arithtest2", R"x(format 32767 "(x,f8.3)" real4 4.5)x", 1216);
+    // arithtest takes it as 1X: the record is that blank and the field, and
+    // the blank is carriage control.
+    const process_result r = run_script("arithtest", {R"x(format 32767 "(x,f8.3)" real4 4.5)x"});
+    EXPECT_EQ(r.out, "   4.500\r\n") << shown(r.out);
+    EXPECT_EQ(r.status, 0);
 }
 
 // The position is not 16 bits: after the byte at position 32767 the next
@@ -152,10 +151,10 @@ TEST(FormattedOutputErrors, PositionDoesNotWrapAtTheLargestLimit) {
 TEST(FormattedOutputErrors, RaisedByTheEndWalk) {
     for (const char* build : both_builds) {
         SCOPED_TRACE(build);
-        for (const error_case& c : {error_case{R"(format 32767 "(f8.3,q)" real4 4.5)", 1205},
-                                    error_case{R"(format 32767 "(f8.3,2)" real4 4.5)", 1222},
-                                    error_case{R"(format 32767 "(f8.3,f0.1)" real4 4.5)", 1208},
-                                    error_case{R"(format 9 "(f8.3,1x)" real4 4.5)", 1200}}) {
+        for (const error_case& c : {error_case{R"x(format 32767 "(f8.3,q)" real4 4.5)x", 1205},
+                                    error_case{R"x(format 32767 "(f8.3,2)" real4 4.5)x", 1222},
+                                    error_case{R"x(format 32767 "(f8.3,f0.1)" real4 4.5)x", 1208},
+                                    error_case{R"x(format 8 "(f8.3,1x)" real4 4.5)x", 1200}}) {
             const process_result r = run_script(build, {c.statement});
             report_lines lines;
             ASSERT_TRUE(split_report(r.out, lines)) << shown(r.out);
@@ -168,8 +167,8 @@ TEST(FormattedOutputErrors, RaisedByTheEndWalk) {
 // The limit that ends right at the closing parenthesis is enough.
 TEST(FormattedOutputErrors, LimitNineIsEnough) {
     for (const char* build : both_builds) {
-        const process_result r = run_script(build, {R"(format 9 "(1x,f8.3)\x0D" real4 4.5)"});
-        EXPECT_EQ(r.out, "    4.500\r\n") << build << " " << shown(r.out);
+        const process_result r = run_script(build, {R"x(format 9 "(1x,f8.3)\x0D" real4 4.5)x"});
+        EXPECT_EQ(r.out, "   4.500\r\n") << build << " " << shown(r.out);
         EXPECT_EQ(r.status, 0);
     }
 }

@@ -2,6 +2,8 @@
 // values and edit lists that do not fail, captured in-process.
 #include <bit>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -11,62 +13,32 @@
 #include "conout/console_unit.hpp"
 #include "conout/formatted_output.hpp"
 #include "runtime/build.hpp"
+#include "runtime/guard.hpp"
 #include "runtime/platform.hpp"
+#include "support/capture.hpp"
 
 namespace arith {
 namespace {
 
-std::string captured;
-
-platform::write_outcome capture_write(const void* bytes, std::size_t count) {
-    captured.append(static_cast<const char*>(bytes), count);
-    return {count, 0};
-}
-
-platform::host_calls capture_calls() {
-    platform::host_calls calls = platform::host();
-    calls.write_stdout = capture_write;
-    return calls;
-}
-
-const platform::host_calls capturing = capture_calls();
+using testing::console_capture;
 
 // Each statement runs on a console that has already written a record, so
 // that every record shows as 0D 0A followed by its characters after the
 // first (the carriage-control character, a blank or an asterisk here).
 class FormattedOutput : public ::testing::Test {
   protected:
-    void SetUp() override {
-        saved_unit_ = console_unit;
-        saved_current_ = current_unit;
-        saved_state_ = console_state;
-        open_console_device(unit_, "USER    ");
-        unit_.line_end_owed = 1;
-        console_unit = &unit_;
-        console_state = console_state_t::after_output;
-        captured.clear();
-        platform::replace_calls(capturing);
-    }
-    void TearDown() override {
-        platform::replace_calls(platform::host());
-        console_unit = saved_unit_;
-        current_unit = saved_current_;
-        console_state = saved_state_;
-        select_build(arithtest_build);
-    }
-
     // One statement: begin, one item call per value, end.
     static std::string write(const build_description& build, const std::string& list,
                              std::initializer_list<std::uint32_t> values,
                              std::int16_t limit = 32767) {
-        select_build(build);
-        captured.clear();
+        console_capture capture(build);
+        console_state = console_state_t::after_output;
         formatted_write_begin(0, 0, limit, list.data(), list.size());
         for (const std::uint32_t v : values) {
             formatted_write_real4(Real{v});
         }
         formatted_write_end();
-        return captured;
+        return capture.bytes();
     }
 
     // What the console shows for these records.
@@ -79,12 +51,6 @@ class FormattedOutput : public ::testing::Test {
         }
         return out;
     }
-
-  private:
-    unit unit_{};
-    unit* saved_unit_ = nullptr;
-    unit* saved_current_ = nullptr;
-    console_state_t saved_state_ = console_state_t::fresh;
 };
 
 std::uint32_t bits(float value) {
@@ -330,6 +296,37 @@ TEST_F(FormattedOutput, FieldCapacity) {
               records({blanks(6) + "1.5" + zeros(252)}));
     EXPECT_EQ(write(arithtest_build, "(1x,f260.254)", {bits(1.5f)}),
               records({" " + std::string(260, '*')}));
+}
+
+// A unit that is not open for formatted transfer: error 1231 with category
+// 3. No driver statement can make the console unit so, hence a death test
+// with the report routed to standard error.
+void write_to_stderr_instead(const char* list) {
+    static platform::host_calls calls;
+    calls = platform::calls();
+    calls.write_stdout = [](const void* bytes, std::size_t count) {
+        platform::write_stderr(bytes, count);
+        return platform::write_outcome{count, 0};
+    };
+    // The units belong to the test, not to the heap.
+    calls.release = [](void*) {};
+    calls.exit_process = platform::host().exit_process;
+    platform::replace_calls(calls);
+    record_guard();
+    console_unit->formatted = false;
+    formatted_write_begin(0, 0, 32767, list, std::strlen(list));
+    std::fputs("begin returned", stderr);
+}
+
+TEST(FormattedOutputDeathTest, UnformattedUnitFailsWith1231) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const build_description* build : both_builds) {
+        console_capture capture(*build);
+        EXPECT_EXIT(write_to_stderr_instead("(1x,f8.3)"), ::testing::ExitedWithCode(1),
+                    "^\r\n\\? Error: Operation error in file USER\r\n"
+                    "  Error Code 1231, Status 0003\r\nPC = ")
+            << build->name;
+    }
 }
 
 } // namespace

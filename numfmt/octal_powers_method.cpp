@@ -1,0 +1,99 @@
+#include "numfmt/octal_powers_method.hpp"
+
+#include <cassert>
+
+#include "numfmt/powers_of_ten.hpp"
+#include "realops/extended.hpp"
+
+namespace arith {
+
+namespace {
+
+__extension__ typedef unsigned __int128 fraction_word;
+
+constexpr std::uint64_t sign_bit = 1ull << 63;
+
+// 1 - 922 * 2^-64: the significand 2^64 - 922 at binary exponent -1.
+constexpr extended digit_limit{0xFFFFFFFFFFFFFC66, 0x3FFE};
+
+// The digit fraction is fixed point with its point above bit 124: a value
+// below 1 times ten stays below 2^128, and the 922 * 2^-64 bias and any y of
+// at least 2^-60 are exact in it.
+constexpr int point = 124;
+constexpr fraction_word fraction_mask = (static_cast<fraction_word>(1) << point) - 1;
+constexpr fraction_word bias = static_cast<fraction_word>(922) << (point - 64);
+
+constexpr int digit_count = 16;
+
+} // namespace
+
+std::int32_t octal_powers_exponent_estimate(std::uint32_t biased_exponent,
+                                            std::uint32_t top_bits) {
+    // Step 1, in 32-bit two's complement: the sum wraps like the register it
+    // was made for (it never does for a double), and the arithmetic shift
+    // floors the quotient towards minus infinity.
+    const std::uint32_t sum = biased_exponent * 0x4D10u + 0x4Du * (biased_exponent / 256u) +
+                              0x9Au * top_bits - 0x134312F4u;
+    return static_cast<std::int32_t>(sum) >> 16;
+}
+
+void octal_powers_digits(std::uint64_t bits, decimal_digits& out) {
+    unsigned flags = 0;
+    extended y = extended_from_double(bits & ~sign_bit, flags);
+
+    // Step 1: the decimal exponent from the extended exponent and the top
+    // eight significand bits.
+    std::int32_t k = octal_powers_exponent_estimate(y.sign_exponent & 0x7FFFu,
+                                                    static_cast<std::uint32_t>(y.significand >> 56));
+
+    // Step 2: y = |x| * 10^-k, one rounded product per non-zero octal digit
+    // of |k|, lowest place first.
+    const bool reciprocal = k > 0;
+    std::uint32_t rest =
+        k < 0 ? 0u - static_cast<std::uint32_t>(k) : static_cast<std::uint32_t>(k);
+    for (int place = 0; rest != 0; ++place, rest >>= 3) {
+        const int digit = static_cast<int>(rest & 7u);
+        if (digit == 0) {
+            continue;
+        }
+        extended power{};
+        const bool held = octal_place_power(place, digit, reciprocal, power);
+        assert(held && "exponent estimate outside the range of a double");
+        if (held) {
+            y = extended_multiply(y, power, flags);
+        }
+    }
+
+    // Step 3: an estimate one too low leaves y near or above 1.
+    if (extended_compare(y, digit_limit) >= 0) {
+        y = extended_multiply(y, nearest_one_tenth(), flags);
+        k += 1;
+    }
+
+    // Step 4: sixteen exact digits of y + 922 * 2^-64. y is below 1 here, so
+    // its binary exponent is -1 or less and the shift is at most 60.
+    const int binary_exponent = static_cast<int>(y.sign_exponent & 0x7FFFu) - extended_bias;
+    const int shift = binary_exponent - 63 + point;
+    fraction_word fraction = 0;
+    if (shift >= 0) {
+        fraction = static_cast<fraction_word>(y.significand) << shift;
+    } else if (shift > -64) {
+        fraction = y.significand >> -shift;
+    }
+    fraction += bias;
+    for (int place = 0; place < digit_count; ++place) {
+        fraction *= 10;
+        out.digits[place] = static_cast<char>('0' + static_cast<int>(fraction >> point));
+        fraction &= fraction_mask;
+    }
+
+    // Step 5: no trailing zeros (the first digit is at least 1).
+    int count = digit_count;
+    while (count > 1 && out.digits[count - 1] == '0') {
+        --count;
+    }
+    out.count = static_cast<std::uint8_t>(count);
+    out.exponent = static_cast<std::int16_t>(k);
+}
+
+} // namespace arith

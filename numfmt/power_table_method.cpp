@@ -1,0 +1,120 @@
+#include "numfmt/power_table_method.hpp"
+
+#include <cassert>
+
+#include "numfmt/powers_of_ten.hpp"
+#include "numfmt/round_digits.hpp"
+#include "realops/extended.hpp"
+
+namespace arith {
+
+namespace {
+
+constexpr std::uint64_t sign_bit = 1ull << 63;
+constexpr std::uint16_t sign_mask = 0x8000u;
+constexpr extended one{0x8000000000000000, 0x3FFF};
+
+constexpr std::uint64_t lower_limit = 100000000000000000ull;   // 10^17
+constexpr std::uint64_t upper_limit = 1000000000000000000ull;  // 10^18
+
+// An estimate is never more than one too low (the scaled value starts below
+// 10^18.8), so the second scaling always lands below 10^18; the third pass
+// is only a guard.
+constexpr int pass_limit = 3;
+
+// Step 2's 10^m for m >= 0: the table's powers, largest first, each taken
+// once when it still fits into what is left of m.
+extended power_of_ten_product(std::int32_t m, unsigned& flags) {
+    extended product = one;
+    std::int32_t rest = m;
+    for (const power_of_ten& entry : greedy_power_table()) {
+        if (entry.power <= rest) {
+            product = extended_multiply(product, entry.value, flags);
+            rest -= entry.power;
+        }
+    }
+    assert(rest == 0 && "power beyond the table");
+    return product;
+}
+
+// Step 2: |x| * 10^(18 - k), or |x| / 10^(k - 18), rounded to an integer.
+std::uint64_t scaled_integer(extended magnitude, std::int32_t k, unsigned& flags) {
+    const std::int32_t m = 18 - k;
+    const extended scaled = m >= 0
+                                ? extended_multiply(magnitude, power_of_ten_product(m, flags), flags)
+                                : extended_divide(magnitude, power_of_ten_product(-m, flags), flags);
+    return extended_to_u64(scaled);
+}
+
+} // namespace
+
+std::int32_t power_table_exponent_estimate(std::int32_t binary_exponent) {
+    unsigned flags = 0;
+    extended product =
+        extended_multiply(extended_from_integer(binary_exponent), nearest_log10_of_2(), flags);
+    // Rounding to nearest is symmetric: round the magnitude, restore the sign.
+    const bool negative = (product.sign_exponent & sign_mask) != 0;
+    product.sign_exponent = static_cast<std::uint16_t>(product.sign_exponent & ~sign_mask);
+    const std::int32_t rounded = static_cast<std::int32_t>(extended_to_u64(product));
+    return negative ? -rounded : rounded;
+}
+
+power_table_trace power_table_digits(std::uint64_t bits, decimal_digits& out) {
+    unsigned flags = 0;
+    const extended magnitude = extended_from_double(bits & ~sign_bit, flags);
+
+    // Step 1: |x| = 1.f * 2^e, k = round(e * log10(2)).
+    const std::int32_t e = static_cast<std::int32_t>(magnitude.sign_exponent & 0x7FFFu) -
+                           extended_bias;
+    power_table_trace trace{};
+    std::int32_t k = power_table_exponent_estimate(e);
+    trace.estimate = k;
+
+    // Steps 2 and 3: scale to 18 integer digits; a result of 10^18 or more
+    // means the estimate was one too low.
+    std::uint64_t n = 0;
+    for (trace.passes = 1;; ++trace.passes) {
+        n = scaled_integer(magnitude, k, flags);
+        if (n < upper_limit) {
+            break;
+        }
+        k += 1;
+        if (n == upper_limit) {
+            n = lower_limit;
+            break;
+        }
+        assert(trace.passes < pass_limit && "estimate far too low");
+        if (trace.passes >= pass_limit) {
+            // Not reachable for a double; keep the digits meaningful anyway:
+            // this pass's n belongs to the exponent before the increment.
+            n /= 10;
+            while (n >= upper_limit) {
+                n /= 10;
+                k += 1;
+            }
+            break;
+        }
+    }
+
+    // Step 4.
+    if (n < lower_limit) {
+        n = lower_limit;
+        trace.raised_to_minimum = true;
+    }
+
+    // Step 5: the 17 leading of the 18 digits, rounded to 16.
+    char all[18];
+    for (int place = 17; place >= 0; --place) {
+        all[place] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    for (int place = 0; place < 17; ++place) {
+        out.digits[place] = all[place];
+    }
+    out.count = 17;
+    out.exponent = static_cast<std::int16_t>(k);
+    round_digits(out, 16);
+    return trace;
+}
+
+} // namespace arith

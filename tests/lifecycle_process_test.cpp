@@ -1,0 +1,243 @@
+// Start-up, the stop statement in both modes, the termination sequence, the
+// guard, "NO87=", the console interrupt and the faults of the host.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "support/process.hpp"
+#include "support/report_text.hpp"
+
+namespace arith {
+namespace {
+
+using testing::process_options;
+using testing::process_result;
+using testing::report_text;
+using testing::run_process;
+using testing::run_script;
+using testing::shown;
+using testing::with_pc_placeholder;
+using writes = std::vector<std::string>;
+
+const char* const builds[] = {"arithtest", "arithtest2"};
+const std::string prompt = "Please press <return> to continue.";
+
+struct stop_case {
+    const char* name;
+    std::vector<std::string> script;
+    std::string input;
+    std::string out;
+};
+
+TEST(StopStatement, WritesTheSameBytesInBothBuilds) {
+    const stop_case cases[] = {
+        {"AfterOutput", {"list \"a\"", "stop"}, "", "a\r\nStop - Program terminated.\r\n"},
+        {"NothingWrittenYet", {"stop"}, "", "\r\nStop - Program terminated.\r\n"},
+        {"WithText", {"list \"a\"", "stop \"bye\""}, "", "a\r\nbye\r\n"},
+        {"EmptyText", {"stop \"\""}, "", "\r\n\r\n"},
+        {"TextBeginningWithOne", {"stop \"1x\""}, "", "\r\n1x\r\n"},
+        {"TextBeginningWithPlus", {"list \"a\"", "stop \"+x\""}, "", "a\r\n+x\r\n"},
+        {"AfterAPauseReply", {"pause", "stop"}, "\n",
+         "\r\nPause.\r\n" + prompt + "Stop - Program terminated.\r\n"},
+        {"ReturnWithoutStop", {"list \"a\""}, "", "a\r\n"},
+        {"NoStatementsAtAll", {}, "", ""},
+        {"PauseThenRecord", {"list \"a\"", "pause", "list \"b\""}, "x\n",
+         "a\r\nPause.\r\n" + prompt + "b\r\n"},
+        {"PauseWithText", {"pause \"wait\"", "stop"}, "\n",
+         "\r\nwait\r\n" + prompt + "Stop - Program terminated.\r\n"},
+        {"TwoPauses", {"pause", "pause", "stop"}, "\n\n",
+         "\r\nPause.\r\n" + prompt + "Pause.\r\n" + prompt + "Stop - Program terminated.\r\n"},
+        {"PauseAtEndOfInput", {"pause", "list \"b\""}, "", "\r\nPause.\r\n" + prompt + "b\r\n"},
+    };
+    for (const stop_case& c : cases) {
+        for (const char* build : builds) {
+            process_options options;
+            options.input = c.input;
+            std::vector<std::string> script = c.script;
+            if (script.empty()) {
+                script.push_back("");
+            }
+            const process_result r = run_script(build, script, {}, options);
+            EXPECT_EQ(shown(r.out), shown(c.out)) << c.name << " in " << build;
+            EXPECT_EQ(r.status, 0) << c.name;
+        }
+    }
+}
+
+TEST(StopStatement, IsThreeWritesInArithtest) {
+    const process_result r = run_script("arithtest", {"list \"a\"", "stop"});
+    EXPECT_EQ(r.writes, (writes{"a", "\r\n", "Stop - Program terminated.", "\r\n"}));
+}
+
+TEST(StopStatement, PauseReadsOneLinePerPause) {
+    process_options options;
+    options.input = "first\nsecond\n";
+    const process_result r =
+        run_script("arithtest", {"pause", "list \"x\"", "pause", "stop"}, {}, options);
+    EXPECT_EQ(shown(r.out), shown("\r\nPause.\r\n" + prompt + "x\r\nPause.\r\n" + prompt +
+                                  "Stop - Program terminated.\r\n"));
+}
+
+TEST(Guard, AStrayWriteIsReportedAtTheEndInArithtestOnly) {
+    const process_result r = run_script("arithtest", {"guard-poke", "list \"a\""});
+    EXPECT_EQ(r.out, "a\r\n");
+    EXPECT_EQ(r.err, "Null pointer assignment\r\n");
+    EXPECT_EQ(r.status, 254);
+
+    const process_result r2 = run_script("arithtest2", {"guard-poke", "list \"a\""});
+    EXPECT_EQ(r2.out, "a\r\n");
+    EXPECT_EQ(r2.err, "");
+    EXPECT_EQ(r2.status, 0);
+}
+
+TEST(Guard, AFailedRunKeepsItsStatusAndStillNamesTheStrayWrite) {
+    const process_result r = run_script("arithtest", {"guard-poke", "divide 1.0 0"});
+    EXPECT_EQ(r.err, "Null pointer assignment\r\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+const std::string selftest_out =
+    "   4.500\r\n         4.5000000\r\nthis machine can multiply\r\n and divide!\r\n"
+    "Stop - Program terminated.\r\n";
+
+TEST(No87, ArithtestWritesTheValueAfterItsBlanksByteByByte) {
+    process_options options;
+    options.env = {"HOME=/", "NO87=   abc", "NO87=second"};
+    const process_result r = run_process(testing::arithtest_path(), {}, options);
+    ASSERT_GE(r.writes.size(), 4u);
+    EXPECT_EQ((writes{r.writes.begin(), r.writes.begin() + 4}), (writes{"a", "b", "c", "\r\n"}));
+    // The first record follows directly: the console has written nothing yet.
+    EXPECT_EQ(shown(r.out), shown("abc\r\n" + selftest_out));
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(No87, AnEmptyOrBlankValueWritesNothingAndOtherNamesDoNotCount) {
+    for (const char* value : {"NO87=", "NO87=    ", "no87=x", "NO87", "XNO87=x"}) {
+        process_options options;
+        options.env = {value};
+        const process_result r = run_process(testing::arithtest_path(), {}, options);
+        EXPECT_EQ(shown(r.out), shown(selftest_out)) << value;
+    }
+}
+
+TEST(No87, Arithtest2IgnoresIt) {
+    process_options options;
+    options.env = {"NO87=abc"};
+    const process_result r = run_process(testing::arithtest2_path(), {}, options);
+    EXPECT_EQ(r.out.substr(0, 8), "   4.500");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(No87, TheSoftwareArithmeticGivesTheSameResults) {
+    process_options options;
+    options.env = {"NO87=sw"};
+    const std::vector<std::string> script = {
+        "multiply 2.0 4.5", "divide 2.0 3", "add 1.0 0x33800000", "multiply 0x00800000 0.5",
+        "multiply 0x7FC00001 0x7FC00002", "add 0x7F7FFFFF 0x73000000"};
+    const process_result software = run_script("arithtest", script, {}, options);
+    const process_result hardware = run_script("arithtest", script);
+    EXPECT_EQ(software.out, "sw\r\n");
+    EXPECT_EQ(software.err, hardware.err);
+    EXPECT_EQ(software.status, 0);
+}
+
+TEST(UnitCreation, AFailureIsTheOperationErrorReportWithoutStatus) {
+    for (const char* build : builds) {
+        const process_result r = run_script(build, {"list \"a\""}, {"--fail-unit-creation"});
+        EXPECT_EQ(shown(with_pc_placeholder(r.out)),
+                  shown(report_text("Operation error in runtime", 1268)))
+            << build;
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+struct write_fault_case {
+    const char* name;
+    std::string k;
+    std::string error;
+    std::string before;     // what reached standard output before the report
+    std::string message;    // the report's message
+    std::uint16_t code;
+    std::uint16_t status;
+};
+
+TEST(WriteFaults, ArithtestReportsAFailedOrShortConsoleWrite) {
+    const write_fault_case cases[] = {
+        {"ShortFirstRecord", "1", "short", "   4.50", "Device full error in file USER", 1028, 8},
+        {"FullDevice", "1", "ENOSPC", "", "Device full error in file USER", 1028, 8},
+        {"BadHandleAtCarriageControl", "2", "EBADF", "   4.500",
+         "File system error in file USER", 1036, 4},
+        {"AccessDeniedInSecondRecord", "3", "EACCES", "   4.500\r\n",
+         "Protected file error in file USER", 1035, 11},
+        {"BrokenPipe", "5", "EPIPE", "   4.500\r\n         4.5000000\r\n",
+         "Device offline error in file USER", 1139, 5},
+        {"InputOutput", "9", "EIO",
+         "   4.500\r\n         4.5000000\r\nthis machine can multiply\r\n and divide!\r\n",
+         "Hard data error in file USER", 1059, 1},
+    };
+    for (const write_fault_case& c : cases) {
+        const process_result r = run_script("arithtest", {"selftest"}, {"--fail-write", c.k, c.error});
+        EXPECT_EQ(shown(with_pc_placeholder(r.out)),
+                  shown(c.before + report_text(c.message, c.code, c.status)))
+            << c.name;
+        EXPECT_EQ(r.status, 1) << c.name;
+    }
+}
+
+TEST(WriteFaults, TheStopMessageFailingIsReportedToo) {
+    const process_result r =
+        run_script("arithtest", {"list \"a\"", "stop"}, {"--fail-write", "3", "short"});
+    EXPECT_EQ(shown(with_pc_placeholder(r.out)),
+              shown("a\r\nStop - Program terminated" +
+                    report_text("Device full error in file USER", 1028, 8)));
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(WriteFaults, Arithtest2LosesTheBytesAndRunsOn) {
+    const process_result r = run_script("arithtest2", {"selftest"}, {"--fail-write", "1", "EIO"});
+    EXPECT_EQ(shown(r.out), shown("\r\n        4.5000000\r\nthis machine can multiply\r\n"
+                                  " and divide!\r\nStop - Program terminated.\r\n"));
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(WriteFaults, AFailedWriteOfTheReportDropsOnlyItsPiece) {
+    const process_result r = run_script("arithtest", {"divide 1.0 0"}, {"--fail-write", "3", "EIO"});
+    EXPECT_EQ(shown(with_pc_placeholder(r.out)),
+              shown("\r\n? Error: \r\n  Error Code 2100\r\n<PC>"));
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(RealPlatform, FullOrClosedStandardOutputEndsWithAFailureStatus) {
+    for (const char* target : {"/dev/full", "-"}) {
+        process_options options;
+        options.stdout_path = target;
+        const process_result r = run_process(testing::arithtest_path(), {}, options);
+        EXPECT_EQ(r.status, 1) << target;
+        const process_result r2 = run_process(testing::arithtest2_path(), {}, options);
+        EXPECT_EQ(r2.status, 0) << target;
+    }
+}
+
+TEST(Interrupt, Arithtest2WritesTheOwedLineEndAndEnds) {
+    process_options options;
+    options.keep_input_open = true;
+    options.interrupt_when = prompt;
+    const process_result r = run_script("arithtest2", {"list \"a\"", "pause"}, {}, options);
+    EXPECT_EQ(shown(r.out), shown("a\r\nPause.\r\n" + prompt + "\r\n"));
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(Interrupt, ArithtestEndsByTheSignal) {
+    process_options options;
+    options.keep_input_open = true;
+    options.interrupt_when = prompt;
+    const process_result r = run_script("arithtest", {"list \"a\"", "pause"}, {}, options);
+    EXPECT_EQ(shown(r.out), shown("a\r\nPause.\r\n" + prompt));
+    EXPECT_EQ(r.signal, SIGINT);
+}
+
+} // namespace
+} // namespace arith

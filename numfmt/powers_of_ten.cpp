@@ -102,9 +102,10 @@ bool octal_place_power(int place, int digit, bool reciprocal, extended& out) {
     if (place < 0 || digit < 1 || digit > digits_per_place) {
         return false;
     }
-    const std::span<const power_of_ten> table = reciprocal ? std::span{downward} : std::span{upward};
-    const long index = static_cast<long>(place) * digits_per_place + (digit - 1);
-    if (index >= static_cast<long>(table.size())) {
+    const std::span<const power_of_ten> table =
+        reciprocal ? std::span<const power_of_ten>{downward} : std::span<const power_of_ten>{upward};
+    const std::int64_t index = std::int64_t{place} * digits_per_place + (digit - 1);
+    if (index >= static_cast<std::int64_t>(table.size())) {
         return false;
     }
     out = table[static_cast<std::size_t>(index)].value;

@@ -15,13 +15,22 @@ extended extended_divide(extended dividend, extended divisor, unsigned& flags) {
     const operand_class class_b = classify(divisor);
     const bool negative = is_negative(dividend) != is_negative(divisor);
 
-    // Step 2: a denormal operand is used at its value and raises denormal.
+    // Step 2: a finite nonzero value over zero is a division by zero. The
+    // coprocessor reports it alone: a denormal dividend raises nothing more.
+    const bool finite_a = class_a == operand_class::normal || class_a == operand_class::denormal;
+    if (finite_a && class_b == operand_class::zero) {
+        flags |= ext_flag::zero_divide;
+        return pack_infinity(negative);
+    }
+
+    // Step 3: otherwise a denormal operand is used at its value and raises
+    // denormal.
     if (class_a == operand_class::denormal || class_b == operand_class::denormal) {
         flags |= ext_flag::denormal;
     }
 
-    // Step 3: infinities and zeros. Infinity over infinity and zero over zero
-    // are invalid; a finite nonzero value over zero is a division by zero.
+    // Step 4: infinities and zeros. Infinity over infinity and zero over zero
+    // are invalid.
     if (class_a == operand_class::infinity) {
         if (class_b == operand_class::infinity) {
             flags |= ext_flag::invalid;
@@ -39,12 +48,8 @@ extended extended_divide(extended dividend, extended divisor, unsigned& flags) {
         }
         return pack_zero(negative);
     }
-    if (class_b == operand_class::zero) {
-        flags |= ext_flag::zero_divide;
-        return pack_infinity(negative);
-    }
 
-    // Step 4: divide the significands. (a * 2^64) / b lies in (2^63, 2^65).
+    // Step 5: divide the significands. (a * 2^64) / b lies in (2^63, 2^65).
     const unpacked ua = unpack_finite(dividend);
     const unpacked ub = unpack_finite(divisor);
     const u128 numerator = static_cast<u128>(ua.significand) << 64;
@@ -66,7 +71,7 @@ extended extended_divide(extended dividend, extended divisor, unsigned& flags) {
         significand = (quotient << 64) | more | (lost ? 1u : 0u);
     }
 
-    // Step 5: round to 64 bits.
+    // Step 6: round to 64 bits.
     return round_to_extended(negative, exponent, significand, flags);
 }
 

@@ -42,7 +42,7 @@ TEST(DriverArithmetic, StoredResultsAndOrders) {
         {"divide 0x7F800000 0", "0x7F800000\n"},     // infinity over zero is no division by zero
         {"multiply 0x7F800000 -2", "0xFF800000\n"},
         {"multiply 0x7FC00000 1.0", "0x7FC00000\n"}, // a quiet NaN passes through
-        {"add 0x7F7FFFFF 0x73000000", "0x7F7FFFFF\n"}, // just below the overflow threshold
+        {"add 0x7F7FFFFF 0x72FFFFFF", "0x7F7FFFFF\n"}, // just below the overflow threshold
         {"compare 1.0 2.0", "less\n"},
         {"compare 2.0 1.0", "greater\n"},
         {"compare 0.0 -0.0", "equal\n"},
@@ -72,7 +72,7 @@ TEST(DriverArithmetic, UnmaskedConditionsEndTheRunWithTheirReport) {
         {"divide -1.0 0", 2100},
         {"multiply 0x7F7FFFFF 2.0", 2101},
         {"add 0x7F7FFFFF 0x7F7FFFFF", 2101},
-        {"add 0x7F7FFFFF 0x73800000", 2101}, // the tie at the threshold rounds up
+        {"add 0x7F7FFFFF 0x73000000", 2101}, // the tie at the threshold rounds up, to even
         {"multiply 0.0 0x7F800000", 2136},
         {"add 0x7F800000 0xFF800000", 2136},
         {"divide 0.0 0", 2136},
@@ -124,7 +124,7 @@ TEST(DriverArithmetic, TheReportIsOneWritePerPieceInArithtest) {
     EXPECT_EQ(r.writes[5], " 2100");
     EXPECT_EQ(r.writes[6], "\r\n");
     EXPECT_EQ(r.writes[7], "PC =");
-    EXPECT_EQ(r.writes.size(), 19u);
+    EXPECT_EQ(r.writes.size(), 18u);
 }
 
 } // namespace

@@ -135,7 +135,7 @@ TEST(No87, TheSoftwareArithmeticGivesTheSameResults) {
     options.env = {"NO87=sw"};
     const std::vector<std::string> script = {
         "multiply 2.0 4.5", "divide 2.0 3", "add 1.0 0x33800000", "multiply 0x00800000 0.5",
-        "multiply 0x7FC00001 0x7FC00002", "add 0x7F7FFFFF 0x73000000"};
+        "multiply 0x7FC00001 0x7FC00002", "add 0x7F7FFFFF 0x72FFFFFF"};
     const process_result software = run_script("arithtest", script, {}, options);
     const process_result hardware = run_script("arithtest", script);
     EXPECT_EQ(software.out, "sw\r\n");

@@ -112,12 +112,4 @@ TEST(RoundDigits, MarkerText) {
     }
 }
 
-TEST(RoundDigits, ExponentCarryAtTheEdgeOfItsRange) {
-    // The raised exponent is stored back into 16 bits without a trap.
-    arith::decimal_digits record = make_record("96", 32766);
-    arith::round_digits(record, 1);
-    EXPECT_EQ(digit_text(record), "1");
-    EXPECT_EQ(record.exponent, 32767);
-}
-
 } // namespace

@@ -29,14 +29,6 @@ const writes arithtest_writes = {
     "\r\n",
 };
 
-std::string joined(const writes& w) {
-    std::string all;
-    for (const std::string& s : w) {
-        all += s;
-    }
-    return all;
-}
-
 TEST(SelfTest, ArithtestWritesItsFixedBytesInItsWriteCalls) {
     const process_result r = run_process(testing::arithtest_path(), {});
     EXPECT_EQ(r.writes, arithtest_writes) << shown(r.out);

@@ -105,6 +105,12 @@ bool parse_real(const token& t, Real& value) {
         value = Real{bits};
         return true;
     }
+    // Anything else in hexadecimal is no decimal literal.
+    const std::size_t digits_at = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    if (s.size() > digits_at + 1 && s[digits_at] == '0' &&
+        (s[digits_at + 1] == 'x' || s[digits_at + 1] == 'X')) {
+        return false;
+    }
     char* end = nullptr;
     errno = 0;
     const float f = std::strtof(s.c_str(), &end);

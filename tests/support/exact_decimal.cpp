@@ -245,11 +245,14 @@ void divide(const big_unsigned& a, const big_unsigned& b, big_unsigned& quotient
     }
 }
 
-extended_bits nearest_extended(const big_unsigned& numerator, const big_unsigned& denominator) {
+binary_value nearest_binary(const big_unsigned& numerator, const big_unsigned& denominator,
+                            unsigned precision) {
     assert(!numerator.is_zero() && !denominator.is_zero());
-    // Find s with 2^63 <= numerator * 2^s / denominator < 2^64.
-    int s = 63 - (static_cast<int>(numerator.bit_length()) -
-                  static_cast<int>(denominator.bit_length()));
+    assert(precision >= 2 && precision <= 64);
+    const int bits = static_cast<int>(precision);
+    // Find s with 2^(bits-1) <= numerator * 2^s / denominator < 2^bits.
+    int s = bits - 1 -
+            (static_cast<int>(numerator.bit_length()) - static_cast<int>(denominator.bit_length()));
     big_unsigned quotient;
     big_unsigned remainder;
     big_unsigned divisor;
@@ -262,10 +265,10 @@ extended_bits nearest_extended(const big_unsigned& numerator, const big_unsigned
             divisor.shift_left(static_cast<unsigned>(-s));
         }
         divide(dividend, divisor, quotient, remainder);
-        const unsigned length = quotient.bit_length();
-        if (length > 64) {
+        const int length = static_cast<int>(quotient.bit_length());
+        if (length > bits) {
             --s;
-        } else if (length < 64) {
+        } else if (length < bits) {
             ++s;
         } else {
             break;
@@ -277,15 +280,20 @@ extended_bits nearest_extended(const big_unsigned& numerator, const big_unsigned
     const int half = compare(remainder, divisor);
     if (half > 0 || (half == 0 && (significand & 1u) != 0)) {
         ++significand;
-        if (significand == 0) {
-            significand = 1ull << 63;
+        if (bits == 64 ? significand == 0 : significand == (1ull << bits)) {
+            significand = 1ull << (bits - 1);
             --s;
         }
     }
-    // value = significand * 2^-s = significand * 2^(E - 16383 - 63).
-    const int biased = 16383 + 63 - s;
+    return {significand, -s};
+}
+
+extended_bits nearest_extended(const big_unsigned& numerator, const big_unsigned& denominator) {
+    const binary_value nearest = nearest_binary(numerator, denominator, 64);
+    // value = significand * 2^exponent = significand * 2^(E - 16383 - 63).
+    const int biased = nearest.exponent + 16383 + 63;
     assert(biased > 0 && biased < 0x7FFF);
-    return {significand, static_cast<std::uint16_t>(biased)};
+    return {nearest.significand, static_cast<std::uint16_t>(biased)};
 }
 
 extended_bits nearest_extended_power_of_ten(int power) {
@@ -383,7 +391,7 @@ rounded_digits round_exact(const exact_digits& exact, int n) {
             result.digits[--place] = '0';
         }
         if (place == 0) {
-            result.digits = "1";
+            result.digits.assign(1, '1');
             result.exponent += 1;
         } else {
             ++result.digits[place - 1];

@@ -54,6 +54,16 @@ struct extended_bits {
     std::uint16_t sign_exponent;
 };
 
+// The nearest value with a `precision`-bit significand (2 to 64) of the
+// positive rational numerator / denominator, to nearest, ties to even:
+// value = significand * 2^exponent, the significand's top bit set.
+struct binary_value {
+    std::uint64_t significand;
+    int exponent;
+};
+binary_value nearest_binary(const big_unsigned& numerator, const big_unsigned& denominator,
+                            unsigned precision);
+
 // The extended value nearest numerator / denominator (> 0): 64-bit
 // significand with explicit top bit, to nearest, ties to even.
 extended_bits nearest_extended(const big_unsigned& numerator, const big_unsigned& denominator);

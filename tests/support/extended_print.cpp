@@ -4,7 +4,9 @@
 
 namespace arith {
 
-void PrintTo(const extended& value, std::ostream* out) { *out << testing::extended_text(value); }
+void PrintTo(const extended& value, std::ostream* out) {
+    *out << testing::extended_text(value);
+}
 
 namespace testing {
 

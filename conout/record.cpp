@@ -166,6 +166,8 @@ void write_console_bytes(std::size_t count, const char* bytes) {
     check(failed);
 }
 
-std::size_t record_length() { return record_pos; }
+std::size_t record_length() {
+    return record_pos;
+}
 
 } // namespace arith

@@ -11,11 +11,15 @@ constexpr std::uint32_t sign_bit = 0x80000000u;
 constexpr std::uint32_t magnitude_bits = 0x7FFFFFFFu;
 constexpr std::uint32_t infinity_magnitude = 0x7F800000u;
 
-constexpr bool is_nan(std::uint32_t bits) { return (bits & magnitude_bits) > infinity_magnitude; }
+constexpr bool is_nan(std::uint32_t bits) {
+    return (bits & magnitude_bits) > infinity_magnitude;
+}
 constexpr bool is_infinity(std::uint32_t bits) {
     return (bits & magnitude_bits) == infinity_magnitude;
 }
-constexpr bool is_zero(std::uint32_t bits) { return (bits & magnitude_bits) == 0; }
+constexpr bool is_zero(std::uint32_t bits) {
+    return (bits & magnitude_bits) == 0;
+}
 
 } // namespace
 

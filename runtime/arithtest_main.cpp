@@ -1,4 +1,6 @@
 #include "runtime/build.hpp"
 #include "runtime/lifecycle.hpp"
 
-int main() { arith::start_run(arith::arithtest_build); }
+int main() {
+    arith::start_run(arith::arithtest_build);
+}

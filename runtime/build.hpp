@@ -18,17 +18,17 @@ enum class conversion_method : std::uint8_t {
 };
 
 enum class numbered_spacing : std::uint8_t {
-    blank_after_each_word,    // "REAL divide by zero "
-    blank_before_each_word,   // " REAL divide by zero "
+    blank_after_each_word,  // "REAL divide by zero "
+    blank_before_each_word, // " REAL divide by zero "
 };
 
 struct build_description {
     const char* name;
 
     // Start-up and termination.
-    bool reads_no87;                 // consults "NO87=" in the environment
-    bool guards_static_data;         // check byte over the start of static data
-    bool interrupt_runs_termination; // console interrupt: termination sequence, or default
+    bool reads_no87;                    // consults "NO87=" in the environment
+    bool guards_static_data;            // check byte over the start of static data
+    bool interrupt_runs_termination;    // console interrupt: termination sequence, or default
     bool console_write_reports_failure; // a failed or short console write ends the run
 
     // Console records.
@@ -38,20 +38,20 @@ struct build_description {
 
     // Number fields.
     conversion_method method;
-    bool ind_needs_sign;            // "1#IND" only for the negative indefinite NaN
-    bool writes_marker_fields;      // infinities and NaNs as "*#INF***" fields
-    std::int16_t field_capacity;    // longest number text that can be built
-    std::int16_t list_fixed_width;  // list-directed fixed form
-    bool list_zero_in_fixed_form;   // list-directed zero as ".0000000"
-    bool list_rejects_misfit;       // list-directed text of the wrong width: asterisks
+    bool ind_needs_sign;           // "1#IND" only for the negative indefinite NaN
+    bool writes_marker_fields;     // infinities and NaNs as "*#INF***" fields
+    std::int16_t field_capacity;   // longest number text that can be built
+    std::int16_t list_fixed_width; // list-directed fixed form
+    bool list_zero_in_fixed_form;  // list-directed zero as ".0000000"
+    bool list_rejects_misfit;      // list-directed text of the wrong width: asterisks
 
     // Edit lists.
-    bool x_needs_count;             // "X" without a count is error 1216
+    bool x_needs_count; // "X" without a count is error 1216
 
     // Error report.
     numbered_spacing spacing;
     const char* category_16;
-    const char* category_18;        // nullptr: no text for this category
+    const char* category_18; // nullptr: no text for this category
 };
 
 inline constexpr build_description arithtest_build{

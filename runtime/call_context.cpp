@@ -18,7 +18,9 @@ std::uintptr_t statement_frame = 0;
 bool recorded = false;
 call_context_words words{};
 
-std::uintptr_t frame_address(const void* frame) { return reinterpret_cast<std::uintptr_t>(frame); }
+std::uintptr_t frame_address(const void* frame) {
+    return reinterpret_cast<std::uintptr_t>(frame);
+}
 
 std::uint16_t depth_of(std::uintptr_t position) {
     if (stack_base == 0 || position == 0) {
@@ -30,7 +32,9 @@ std::uint16_t depth_of(std::uintptr_t position) {
 
 } // namespace
 
-void mark_stack_base() { stack_base = frame_address(__builtin_frame_address(0)); }
+void mark_stack_base() {
+    stack_base = frame_address(__builtin_frame_address(0));
+}
 
 void set_calling_statement(std::uint16_t sequence, std::uint16_t statement) {
     calling_sequence = sequence;
@@ -38,9 +42,13 @@ void set_calling_statement(std::uint16_t sequence, std::uint16_t statement) {
     statement_frame = frame_address(__builtin_frame_address(0));
 }
 
-bool call_context_recorded() { return recorded; }
+bool call_context_recorded() {
+    return recorded;
+}
 
-call_context_words recorded_call_context() { return words; }
+call_context_words recorded_call_context() {
+    return words;
+}
 
 void record_call_context() {
     words.code_segment = calling_sequence;
@@ -50,7 +58,9 @@ void record_call_context() {
     recorded = true;
 }
 
-void clear_call_context() { recorded = false; }
+void clear_call_context() {
+    recorded = false;
+}
 
 call_scope::call_scope() : outermost_(!recorded) {
     if (outermost_) {

@@ -33,6 +33,8 @@ bool guard_intact() {
     return static_cast<std::uint8_t>(fold() ^ check_byte ^ guard_constant) == 0;
 }
 
-void poke_guard() { guarded_bytes[7] = static_cast<std::uint8_t>(guarded_bytes[7] ^ 0xA5u); }
+void poke_guard() {
+    guarded_bytes[7] = static_cast<std::uint8_t>(guarded_bytes[7] ^ 0xA5u);
+}
 
 } // namespace arith

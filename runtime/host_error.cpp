@@ -16,22 +16,22 @@ struct host_to_os {
 };
 
 constexpr host_to_os host_table[] = {
-    {EINVAL, 1},   // invalid function
-    {ENOENT, 2},   // file not found
-    {ENOTDIR, 3},  // path not found
-    {EMFILE, 4},   // too many open files
-    {ENFILE, 4},   //
-    {EACCES, 5},   // access denied
-    {EPERM, 5},    //
-    {EBADF, 6},    // invalid handle
-    {ENOMEM, 8},   // insufficient memory
-    {EFAULT, 9},   // invalid memory block address
-    {ENODEV, 15},  // invalid drive
-    {ENXIO, 15},   //
-    {EROFS, 19},   // write-protected disk
-    {EAGAIN, 21},  // drive not ready
-    {EIO, 29},     // write fault
-    {EPIPE, 109},  // broken pipe
+    {EINVAL, 1},  // invalid function
+    {ENOENT, 2},  // file not found
+    {ENOTDIR, 3}, // path not found
+    {EMFILE, 4},  // too many open files
+    {ENFILE, 4},  //
+    {EACCES, 5},  // access denied
+    {EPERM, 5},   //
+    {EBADF, 6},   // invalid handle
+    {ENOMEM, 8},  // insufficient memory
+    {EFAULT, 9},  // invalid memory block address
+    {ENODEV, 15}, // invalid drive
+    {ENXIO, 15},  //
+    {EROFS, 19},  // write-protected disk
+    {EAGAIN, 21}, // drive not ready
+    {EIO, 29},    // write fault
+    {EPIPE, 109}, // broken pipe
 };
 
 constexpr std::uint16_t general_failure = 31;

@@ -53,13 +53,21 @@ std::size_t host_read_stdin(void* bytes, std::size_t count) {
     }
 }
 
-const char* const* host_environment() { return environ; }
+const char* const* host_environment() {
+    return environ;
+}
 
-void* host_allocate(std::size_t size) { return ::operator new(size, std::nothrow); }
+void* host_allocate(std::size_t size) {
+    return ::operator new(size, std::nothrow);
+}
 
-void host_release(void* block) { ::operator delete(block); }
+void host_release(void* block) {
+    ::operator delete(block);
+}
 
-[[noreturn]] void host_exit(int status) { std::_Exit(status); }
+[[noreturn]] void host_exit(int status) {
+    std::_Exit(status);
+}
 
 constexpr host_calls real_host{
     host_write_stdout, host_write_stderr, host_read_stdin, host_environment,
@@ -70,19 +78,37 @@ const host_calls* in_force = &real_host;
 
 } // namespace
 
-const host_calls& host() { return real_host; }
-const host_calls& calls() { return *in_force; }
-void replace_calls(const host_calls& replacement) { in_force = &replacement; }
+const host_calls& host() {
+    return real_host;
+}
+const host_calls& calls() {
+    return *in_force;
+}
+void replace_calls(const host_calls& replacement) {
+    in_force = &replacement;
+}
 
 write_outcome write_stdout(const void* bytes, std::size_t count) {
     return in_force->write_stdout(bytes, count);
 }
-void write_stderr(const void* bytes, std::size_t count) { in_force->write_stderr(bytes, count); }
-std::size_t read_stdin(void* bytes, std::size_t count) { return in_force->read_stdin(bytes, count); }
-const char* const* environment() { return in_force->environment(); }
-void* allocate(std::size_t size) { return in_force->allocate(size); }
-void release(void* block) { in_force->release(block); }
-void exit_process(int status) { in_force->exit_process(status); }
+void write_stderr(const void* bytes, std::size_t count) {
+    in_force->write_stderr(bytes, count);
+}
+std::size_t read_stdin(void* bytes, std::size_t count) {
+    return in_force->read_stdin(bytes, count);
+}
+const char* const* environment() {
+    return in_force->environment();
+}
+void* allocate(std::size_t size) {
+    return in_force->allocate(size);
+}
+void release(void* block) {
+    in_force->release(block);
+}
+void exit_process(int status) {
+    in_force->exit_process(status);
+}
 
 void install_interrupt_handler(void (*handler)(int)) {
     struct sigaction action {};
@@ -115,7 +141,9 @@ void signal_safe_write_stdout(const void* bytes, std::size_t count) {
     (void)in_force->write_stdout(bytes, count);
 }
 
-void signal_safe_exit(int status) { ::_exit(status); }
+void signal_safe_exit(int status) {
+    ::_exit(status);
+}
 
 void ignore_broken_pipe() {
     struct sigaction action {};

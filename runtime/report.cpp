@@ -31,16 +31,20 @@ void put_piece(const char* bytes, std::size_t count) {
     }
 }
 
-void put_piece(const char* text) { put_piece(text, std::strlen(text)); }
+void put_piece(const char* text) {
+    put_piece(text, std::strlen(text));
+}
 
-void put_piece(const report_field& field) { put_piece(field.text, sizeof field.text); }
+void put_piece(const report_field& field) {
+    put_piece(field.text, sizeof field.text);
+}
 
 const char* category_text(std::uint8_t c) {
     static constexpr const char* common[] = {
-        nullptr,          "Hard data",     "Device name",    "Operation",      "File system",
-        "Device offline", "Lost file",     "File name",      "Device full",    "Unknown device",
-        "File not found", "Protected file", "File in use",   "File not open",  "Data format",
-        "Line too long",
+        nullptr,       "Hard data",      "Device name",    "Operation",
+        "File system", "Device offline", "Lost file",      "File name",
+        "Device full", "Unknown device", "File not found", "Protected file",
+        "File in use", "File not open",  "Data format",    "Line too long",
     };
     const build_description& build = current_build();
     if (c >= 1 && c <= 15) {

@@ -7,8 +7,8 @@
 
 namespace arith {
 
-[[noreturn]] void report_run_time_error(const char* message, std::size_t length,
-                                        std::uint16_t code, std::uint16_t status);
+[[noreturn]] void report_run_time_error(const char* message, std::size_t length, std::uint16_t code,
+                                        std::uint16_t status);
 // Reports the failure recorded on the current unit; nothing without one.
 void report_io_error();
 [[noreturn]] void report_operation_error(std::uint16_t code, std::uint8_t category);

@@ -23,7 +23,9 @@ namespace {
 volatile std::sig_atomic_t interrupt_hook_installed = 0;
 
 // On this host the floating-point unit is always there.
-bool coprocessor_present() { return true; }
+bool coprocessor_present() {
+    return true;
+}
 
 // The value of the first "NO87=" string of the environment, or null.
 const char* find_no87() {

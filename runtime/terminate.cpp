@@ -35,11 +35,15 @@ void close_console_unit() {
     }
 }
 
-int exit_status() { return run_failed != 0 ? report_exit_status : 0; }
+int exit_status() {
+    return run_failed != 0 ? report_exit_status : 0;
+}
 
 } // namespace
 
-void note_run_failed() { run_failed = 1; }
+void note_run_failed() {
+    run_failed = 1;
+}
 
 void terminate_run() {
     terminating = 1;

@@ -18,8 +18,8 @@ constexpr std::uint16_t self_test_sequence = 1;
 // that every comparison and operation happens when its statement runs and
 // none is worked out by the compiler in advance.
 struct real_constants {
-    std::uint32_t four_point_five = 0x40900000; // 4.5
-    std::uint32_t two = 0x40000000;             // 2.0
+    std::uint32_t four_point_five = 0x40900000;  // 4.5
+    std::uint32_t two = 0x40000000;              // 2.0
     std::uint32_t eight_point_nine = 0x410E6666; // 8.9, lower bound of the product
     std::uint32_t nine_point_one = 0x4111999A;   // 9.1, upper bound of the product
     std::uint32_t two_point_nine = 0x4039999A;   // 2.9, lower bound of the quotient
@@ -28,7 +28,9 @@ struct real_constants {
 };
 volatile const real_constants constants{};
 
-Real constant(const volatile std::uint32_t& pattern) { return Real{pattern}; }
+Real constant(const volatile std::uint32_t& pattern) {
+    return Real{pattern};
+}
 
 // The edit list: nine characters and a carriage return.
 constexpr char edit_list[] = "(1x,f8.3)\r";
@@ -46,9 +48,13 @@ Real ALF;
 Real RESULT;
 Real SUM;
 
-Real stored(const std::optional<Real>& fault, Real computed) { return fault ? *fault : computed; }
+Real stored(const std::optional<Real>& fault, Real computed) {
+    return fault ? *fault : computed;
+}
 
-void statement(std::uint16_t n) { set_calling_statement(self_test_sequence, n); }
+void statement(std::uint16_t n) {
+    set_calling_statement(self_test_sequence, n);
+}
 
 template <std::size_t N> void write_text(const char (&text)[N]) {
     list_write_begin(0, 0);
@@ -66,7 +72,9 @@ bool within(Real value, Real lower, Real upper) {
 
 } // namespace
 
-void set_self_test_faults(const self_test_faults& f) { faults = f; }
+void set_self_test_faults(const self_test_faults& f) {
+    faults = f;
+}
 
 void run_self_test() {
     statement(1);

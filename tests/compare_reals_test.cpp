@@ -60,8 +60,7 @@ TEST(CompareReals, NaNOnEitherSideIsUnorderedEvenAgainstItself) {
             EXPECT_EQ(order_reals(Real{nan}, Real{nan}, control), real_order::unordered);
             EXPECT_EQ(order_reals(Real{nan}, Real{0x3F800000}, control), real_order::unordered);
             EXPECT_EQ(order_reals(Real{plus_zero}, Real{nan}, control), real_order::unordered);
-            EXPECT_EQ(order_reals(Real{nan}, Real{plus_infinity}, control),
-                      real_order::unordered);
+            EXPECT_EQ(order_reals(Real{nan}, Real{plus_infinity}, control), real_order::unordered);
         }
     }
 }
@@ -76,8 +75,7 @@ TEST(CompareReals, InfinitiesAreUnorderedUnderTheRunsProjectiveSetting) {
 
 TEST(CompareReals, InfinitiesAreTheExtremesUnderAffineClosure) {
     const std::uint16_t affine = arith_control & ~control_bits::infinity_control;
-    EXPECT_EQ(order_reals(Real{plus_infinity}, Real{largest_normal}, affine),
-              real_order::greater);
+    EXPECT_EQ(order_reals(Real{plus_infinity}, Real{largest_normal}, affine), real_order::greater);
     EXPECT_EQ(order_reals(Real{minus_infinity}, Real{largest_normal | 0x80000000u}, affine),
               real_order::less);
     EXPECT_EQ(order_reals(Real{plus_infinity}, Real{plus_infinity}, affine), real_order::equal);

@@ -283,8 +283,9 @@ struct method_tally {
     long near_ties_skipped = 0;
     long exact_ties = 0;
     long exact_ties_away = 0;
-    long agrees_half_away_16 = 0; // with the exact value rounded half away at 16 digits
     long agrees_17_to_16 = 0;     // with the exact 17 leading digits rounded to 16
+    long early_up = 0;            // ... raised where the exact value is just below halfway
+    long late_up = 0;             // ... not raised where it is just at or above halfway
     long agrees_18_17_16 = 0;     // with the exact value rounded to 18, then 17 to 16
     long failures = 0;
 };
@@ -377,27 +378,49 @@ void check_method(method_tally& tally, std::uint64_t bits, const exact_digits& e
     }
 
     // How the sixteen digits relate to the exact ones.
-    if (same(record, arith_test::round_exact(exact, 16))) {
-        ++tally.agrees_half_away_16;
-    }
     if (same(record, exact_17_to_16(exact))) {
         ++tally.agrees_17_to_16;
+    } else {
+        // Where the sixteen digits differ from the exact value rounded half
+        // away, the exact value must lie within a hundredth of a unit of the
+        // halfway point: the methods move the point, they do not miss it.
+        const std::uint64_t tail = static_cast<std::uint64_t>(std::stoul(exact.digits.substr(16, 3)));
+        const bool upward = digit_text(record) != exact.digits.substr(0, record.count) ||
+                            record.exponent != exact.exponent;
+        if (tail < 490 || tail > 510) {
+            report_failure(tally, bits, "digits " + text + " far from the exact " + exact.digits);
+        } else if (upward) {
+            ++tally.early_up;
+        } else {
+            ++tally.late_up;
+        }
     }
     if (same(record, exact_18_17_16(exact))) {
         ++tally.agrees_18_17_16;
     }
 
     // Rounding and layout agree with the exact value rounded half away from
-    // zero, wherever no tie lies within the methods' error.
+    // zero, wherever no tie lies within the methods' error. The record's
+    // exponent sets the place that n digits reach: when it is one above the
+    // exact one (a value just below a power of ten, written 0.1 * 10^(k+1)),
+    // n digits of the record are n - 1 digits of the exact value.
     const bool exact_is_short = !exact.rest_nonzero &&
                                 exact.digits.find_first_not_of('0', 16) == std::string::npos;
     for (int n : rounding_counts) {
-        const arith_test::rounded_digits expected = arith_test::round_exact(exact, n);
-        const bool tie = exact.digits[static_cast<std::size_t>(n)] == '5' && exact_is_short &&
-                         exact.digits.find_first_not_of('0', static_cast<std::size_t>(n) + 1) >= 16;
-        if (near_tie(exact, n) && !tie) {
-            ++tally.near_ties_skipped;
-            continue;
+        const int m = n - shift;
+        arith_test::rounded_digits expected{"", record.exponent};
+        bool tie = false;
+        if (m >= 0) {
+            expected = arith_test::round_exact(exact, m);
+            if (expected.digits.empty()) {
+                expected.exponent = record.exponent; // nothing left: the exponent stays
+            }
+            tie = exact.digits[static_cast<std::size_t>(m)] == '5' && exact_is_short &&
+                  exact.digits.find_first_not_of('0', static_cast<std::size_t>(m) + 1) >= 16;
+            if (near_tie(exact, m) && !tie) {
+                ++tally.near_ties_skipped;
+                continue;
+            }
         }
         arith::decimal_digits rounded = record;
         arith::round_digits(rounded, n);
@@ -446,10 +469,11 @@ void print_tally(const method_tally& tally) {
                 tally.rounding_checks, tally.near_ties_skipped, tally.exact_ties_away,
                 tally.exact_ties);
     const double cases = tally.cases > 0 ? static_cast<double>(tally.cases) : 1.0;
-    std::printf("[ %-10s ] equal to exact rounded half away at 16: %.4f%%; to the 17 leading "
-                "rounded to 16: %.4f%%; to 18 rounded, 17 to 16: %.4f%%\n",
-                tally.build->name, 100.0 * static_cast<double>(tally.agrees_half_away_16) / cases,
-                100.0 * static_cast<double>(tally.agrees_17_to_16) / cases,
+    std::printf("[ %-10s ] digits equal to the exact ones rounded half away at 16: %.4f%% "
+                "(else raised below halfway %ld, not raised above %ld); rounded to 18, then 17 "
+                "to 16: %.4f%%\n",
+                tally.build->name, 100.0 * static_cast<double>(tally.agrees_17_to_16) / cases,
+                tally.early_up, tally.late_up,
                 100.0 * static_cast<double>(tally.agrees_18_17_16) / cases);
 }
 
@@ -637,7 +661,7 @@ TEST(ConversionReference, PowerTableNeedsAtMostOneCorrection) {
 }
 
 TEST(ConversionReference, SeededPatternsAgainstExactValues) {
-    const long count = 60000L * scale_factor();
+    const long count = 400000L * scale_factor();
     pattern_source source(0x5EED0F16D1C1A55Eull);
     run_summary summary;
     for (long index = 0; index < count; ++index) {
@@ -660,12 +684,20 @@ TEST(ConversionReference, SeededPatternsAgainstExactValues) {
     EXPECT_EQ(summary.octal.exact_ties_away, summary.octal.exact_ties);
     EXPECT_EQ(summary.table.exact_ties_away, summary.table.exact_ties);
     EXPECT_GT(summary.octal.exact_ties, 100);
-    // The 18-digit method is its exact counterpart but for the rounding of
-    // its scaled integer; against the 17 leading exact digits it differs when
-    // the rounding to 18 digits carries into the 17th.
+    // The 18-digit method is its exact counterpart but for the rounding
+    // error of its scaled integer. Against the exact value rounded half away
+    // at 16 digits it deviates one way: the integer is rounded at the 18th
+    // digit before the 17th decides, so a value from 0.495 units of the 16th
+    // digit up to just below halfway is raised.
     const double cases = static_cast<double>(summary.table.cases);
     EXPECT_GE(static_cast<double>(summary.table.agrees_18_17_16), 0.999 * cases);
     EXPECT_GE(static_cast<double>(summary.table.agrees_17_to_16), 0.99 * cases);
+    EXPECT_GT(static_cast<double>(summary.table.early_up), 0.001 * cases);
+    EXPECT_LT(summary.table.late_up * 10, summary.table.early_up);
+    // The biased fraction rounds at 922 * 2^-64 below one unit, 0.50017 of a
+    // unit rather than one half: its deviations are values just above
+    // halfway that are not raised.
+    EXPECT_LT(summary.octal.early_up * 10, summary.octal.late_up);
 }
 
 } // namespace

@@ -28,20 +28,20 @@ TEST(DriverArithmetic, StoredResultsAndOrders) {
         {"divide 9.0 3", "0x40400000\n"},
         {"add 2.0 4.5", "0x40D00000\n"},
         {"divide 0x41100000 -3", "0xC0400000\n"},
-        {"divide 2.0 3", "0x3F2AAAAB\n"},          // 2/3 rounds up
-        {"add 1.0 0x33800000", "0x3F800000\n"},     // 1 + 2^-24: tie, to even
-        {"add 1.0 0x33800001", "0x3F800001\n"},     // just above the tie
+        {"divide 2.0 3", "0x3F2AAAAB\n"},              // 2/3 rounds up
+        {"add 1.0 0x33800000", "0x3F800000\n"},        // 1 + 2^-24: tie, to even
+        {"add 1.0 0x33800001", "0x3F800001\n"},        // just above the tie
         {"add 0x3F800001 0x33800000", "0x3F800002\n"}, // tie, to even upwards
-        {"add 1.0 -1.0", "0x00000000\n"},           // exact zero is +0
+        {"add 1.0 -1.0", "0x00000000\n"},              // exact zero is +0
         {"add -0.0 -0.0", "0x80000000\n"},
         {"multiply -0.0 5", "0x80000000\n"},
         {"multiply 0x00800000 0.5", "0x00400000\n"}, // underflow to subnormal, masked
         {"divide 0x00000001 2", "0x00000000\n"},     // half the smallest subnormal: to even, 0
         {"divide 0x00000003 2", "0x00000002\n"},     // 1.5 units: to even, 2
         {"multiply 0x00000001 0x00000001", "0x00000000\n"},
-        {"divide 0x7F800000 0", "0x7F800000\n"},     // infinity over zero is no division by zero
+        {"divide 0x7F800000 0", "0x7F800000\n"}, // infinity over zero is no division by zero
         {"multiply 0x7F800000 -2", "0xFF800000\n"},
-        {"multiply 0x7FC00000 1.0", "0x7FC00000\n"}, // a quiet NaN passes through
+        {"multiply 0x7FC00000 1.0", "0x7FC00000\n"},   // a quiet NaN passes through
         {"add 0x7F7FFFFF 0x72FFFFFF", "0x7F7FFFFF\n"}, // just below the overflow threshold
         {"compare 1.0 2.0", "less\n"},
         {"compare 2.0 1.0", "greater\n"},

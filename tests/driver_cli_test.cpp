@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "support/process.hpp"
@@ -57,8 +57,8 @@ TEST(DriverCommandLine, RefusesBadArgumentsAndMalformedLinesBeforeTheRun) {
 }
 
 TEST(DriverCommandLine, NamesTheMalformedLine) {
-    const process_result r =
-        run_process(testing::arithscript_path(), {"-e", "list \"ok\"", "-e", "# note", "-e", "bad"});
+    const process_result r = run_process(testing::arithscript_path(),
+                                         {"-e", "list \"ok\"", "-e", "# note", "-e", "bad"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
 }
@@ -67,7 +67,8 @@ TEST(DriverScript, ReadsAFileSkippingBlankAndCommentLines) {
     char path[] = "/tmp/arithscript-test-XXXXXX";
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
-    const std::string script = "# a comment \"unclosed\n\n   \nlist \"a\\\"b\\\\c\\x41\"\r\n  stop\n";
+    const std::string script =
+        "# a comment \"unclosed\n\n   \nlist \"a\\\"b\\\\c\\x41\"\r\n  stop\n";
     ASSERT_EQ(write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
     close(fd);
     const process_result r = run_process(testing::arithscript_path(), {path});
@@ -83,9 +84,9 @@ TEST(DriverScript, AnEmptyScriptRunsStartUpAndTermination) {
 }
 
 TEST(DriverScript, RealsAsPatternsOrDecimalLiterals) {
-    const process_result r = run_process(
-        testing::arithscript_path(),
-        {"-e", "add 0x3F800000 0", "-e", "add 1e-45 0", "-e", "add -2.5E1 0", "-e", "add 0.1 0"});
+    const process_result r =
+        run_process(testing::arithscript_path(), {"-e", "add 0x3F800000 0", "-e", "add 1e-45 0",
+                                                  "-e", "add -2.5E1 0", "-e", "add 0.1 0"});
     EXPECT_EQ(r.err, "0x3F800000\n0x00000001\n0xC1C80000\n0x3DCCCCCD\n");
 }
 

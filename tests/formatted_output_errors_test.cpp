@@ -50,33 +50,50 @@ bool split_report(const std::string& out, report_lines& lines) {
 
 std::string code_line(unsigned code, unsigned status) {
     const std::string hex = "0123456789ABCDEF";
-    std::string s = "  Error Code " + std::to_string(code) + ", Status ";
+    std::string s = "  Error Code " + std::to_string(code) + ", Status  ";
     for (int shift = 12; shift >= 0; shift -= 4) {
         s += hex[(status >> shift) & 15u];
     }
     return s;
 }
 
-// Runs one format statement and checks that it ends with the report of
-// `code` and `category`, nothing of the record on stdout before it.
+// A record written before the failing statement: its line end is still owed
+// when the report comes.
+const char* const previous_record = R"x(format 32767 "(1x,f4.1)" real4 1.0)x";
+
+// Runs one format statement after a record and checks that it ends with the
+// report of `code` and `category`, nothing of its own record on stdout.
 void expect_format_error(const std::string& build, const std::string& statement, unsigned code,
                          unsigned category = 14) {
     SCOPED_TRACE(build + ": " + statement);
-    const process_result r = run_script(build, {statement});
+    const process_result r = run_script(build, {previous_record, statement});
     report_lines lines;
     ASSERT_TRUE(split_report(r.out, lines)) << shown(r.out) << r.err;
-    EXPECT_EQ(lines.before, "") << shown(r.out);
+    EXPECT_EQ(lines.before, " 1.0") << shown(r.out);
     const std::string text = category == 14 ? "Data format" : "Operation";
     EXPECT_EQ(lines.message, text + " error in file USER");
     EXPECT_EQ(lines.code_line, code_line(code, category));
     static const std::regex pc("PC = [0-9A-F]{4}: [0-9A-F]{4}; SS = [0-9A-F]{4}, "
                                "FP = [0-9A-F]{4}, SP = [0-9A-F]{4}");
     EXPECT_TRUE(std::regex_match(lines.pc_line, pc)) << shown(lines.pc_line);
-    // Only arithtest writes the line end the console still owes; the unit's
-    // error silences it in arithtest2.
+    // The line end the previous record owes: arithtest writes it at the
+    // close, the unit's error silences it in arithtest2.
     EXPECT_EQ(lines.after, build == "arithtest" ? "\r\n" : "") << shown(r.out);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "");
+}
+
+// As the first statement of the run nothing is owed, in either build.
+TEST(FormattedOutputErrors, FirstStatementOfTheRun) {
+    for (const char* build : both_builds) {
+        const process_result r = run_script(build, {R"x(format 32767 "(q)" real4 4.5)x"});
+        report_lines lines;
+        ASSERT_TRUE(split_report(r.out, lines)) << shown(r.out);
+        EXPECT_EQ(lines.before, "") << build;
+        EXPECT_EQ(lines.code_line, code_line(1205, 14)) << build;
+        EXPECT_EQ(lines.after, "") << build;
+        EXPECT_EQ(r.status, 1);
+    }
 }
 
 struct error_case {

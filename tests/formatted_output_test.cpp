@@ -324,7 +324,7 @@ TEST(FormattedOutputDeathTest, UnformattedUnitFailsWith1231) {
         console_capture capture(*build);
         EXPECT_EXIT(write_to_stderr_instead("(1x,f8.3)"), ::testing::ExitedWithCode(1),
                     "^\r\n\\? Error: Operation error in file USER\r\n"
-                    "  Error Code 1231, Status 0003\r\nPC = ")
+                    "  Error Code 1231, Status  0003\r\nPC = ")
             << build->name;
     }
 }

@@ -39,15 +39,23 @@ TEST(StopStatement, WritesTheSameBytesInBothBuilds) {
         {"EmptyText", {"stop \"\""}, "", "\r\n\r\n"},
         {"TextBeginningWithOne", {"stop \"1x\""}, "", "\r\n1x\r\n"},
         {"TextBeginningWithPlus", {"list \"a\"", "stop \"+x\""}, "", "a\r\n+x\r\n"},
-        {"AfterAPauseReply", {"pause", "stop"}, "\n",
+        {"AfterAPauseReply",
+         {"pause", "stop"},
+         "\n",
          "\r\nPause.\r\n" + prompt + "Stop - Program terminated.\r\n"},
         {"ReturnWithoutStop", {"list \"a\""}, "", "a\r\n"},
         {"NoStatementsAtAll", {}, "", ""},
-        {"PauseThenRecord", {"list \"a\"", "pause", "list \"b\""}, "x\n",
+        {"PauseThenRecord",
+         {"list \"a\"", "pause", "list \"b\""},
+         "x\n",
          "a\r\nPause.\r\n" + prompt + "b\r\n"},
-        {"PauseWithText", {"pause \"wait\"", "stop"}, "\n",
+        {"PauseWithText",
+         {"pause \"wait\"", "stop"},
+         "\n",
          "\r\nwait\r\n" + prompt + "Stop - Program terminated.\r\n"},
-        {"TwoPauses", {"pause", "pause", "stop"}, "\n\n",
+        {"TwoPauses",
+         {"pause", "pause", "stop"},
+         "\n\n",
          "\r\nPause.\r\n" + prompt + "Pause.\r\n" + prompt + "Stop - Program terminated.\r\n"},
         {"PauseAtEndOfInput", {"pause", "list \"b\""}, "", "\r\nPause.\r\n" + prompt + "b\r\n"},
     };
@@ -133,9 +141,12 @@ TEST(No87, Arithtest2IgnoresIt) {
 TEST(No87, TheSoftwareArithmeticGivesTheSameResults) {
     process_options options;
     options.env = {"NO87=sw"};
-    const std::vector<std::string> script = {
-        "multiply 2.0 4.5", "divide 2.0 3", "add 1.0 0x33800000", "multiply 0x00800000 0.5",
-        "multiply 0x7FC00001 0x7FC00002", "add 0x7F7FFFFF 0x72FFFFFF"};
+    const std::vector<std::string> script = {"multiply 2.0 4.5",
+                                             "divide 2.0 3",
+                                             "add 1.0 0x33800000",
+                                             "multiply 0x00800000 0.5",
+                                             "multiply 0x7FC00001 0x7FC00002",
+                                             "add 0x7F7FFFFF 0x72FFFFFF"};
     const process_result software = run_script("arithtest", script, {}, options);
     const process_result hardware = run_script("arithtest", script);
     EXPECT_EQ(software.out, "sw\r\n");
@@ -157,8 +168,8 @@ struct write_fault_case {
     const char* name;
     std::string k;
     std::string error;
-    std::string before;     // what reached standard output before the report
-    std::string message;    // the report's message
+    std::string before;  // what reached standard output before the report
+    std::string message; // the report's message
     std::uint16_t code;
     std::uint16_t status;
 };
@@ -167,8 +178,8 @@ TEST(WriteFaults, ArithtestReportsAFailedOrShortConsoleWrite) {
     const write_fault_case cases[] = {
         {"ShortFirstRecord", "1", "short", "   4.50", "Device full error in file USER", 1028, 8},
         {"FullDevice", "1", "ENOSPC", "", "Device full error in file USER", 1028, 8},
-        {"BadHandleAtCarriageControl", "2", "EBADF", "   4.500",
-         "File system error in file USER", 1036, 4},
+        {"BadHandleAtCarriageControl", "2", "EBADF", "   4.500", "File system error in file USER",
+         1036, 4},
         {"AccessDeniedInSecondRecord", "3", "EACCES", "   4.500\r\n",
          "Protected file error in file USER", 1035, 11},
         {"BrokenPipe", "5", "EPIPE", "   4.500\r\n         4.5000000\r\n",
@@ -178,7 +189,8 @@ TEST(WriteFaults, ArithtestReportsAFailedOrShortConsoleWrite) {
          "Hard data error in file USER", 1059, 1},
     };
     for (const write_fault_case& c : cases) {
-        const process_result r = run_script("arithtest", {"selftest"}, {"--fail-write", c.k, c.error});
+        const process_result r =
+            run_script("arithtest", {"selftest"}, {"--fail-write", c.k, c.error});
         EXPECT_EQ(shown(with_pc_placeholder(r.out)),
                   shown(c.before + report_text(c.message, c.code, c.status)))
             << c.name;
@@ -203,7 +215,8 @@ TEST(WriteFaults, Arithtest2LosesTheBytesAndRunsOn) {
 }
 
 TEST(WriteFaults, AFailedWriteOfTheReportDropsOnlyItsPiece) {
-    const process_result r = run_script("arithtest", {"divide 1.0 0"}, {"--fail-write", "3", "EIO"});
+    const process_result r =
+        run_script("arithtest", {"divide 1.0 0"}, {"--fail-write", "3", "EIO"});
     EXPECT_EQ(shown(with_pc_placeholder(r.out)),
               shown("\r\n? Error: \r\n  Error Code 2100\r\n<PC>"));
     EXPECT_EQ(r.status, 1);

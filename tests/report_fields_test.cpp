@@ -10,7 +10,9 @@
 namespace arith {
 namespace {
 
-std::string text(const report_field& f) { return std::string(f.text, sizeof f.text); }
+std::string text(const report_field& f) {
+    return std::string(f.text, sizeof f.text);
+}
 
 TEST(ReportFields, DecimalIsFiveColumnsRightAligned) {
     EXPECT_EQ(text(decimal_field(0)), "    0");

@@ -48,7 +48,7 @@ TEST(SelfTest, Arithtest2WritesEightBlanksOnTheSecondLine) {
 TEST(SelfTest, TheDriversSelftestIsTheDeliverable) {
     for (const char* build : {"arithtest", "arithtest2"}) {
         const std::string path = std::string(build) == "arithtest" ? testing::arithtest_path()
-                                                                    : testing::arithtest2_path();
+                                                                   : testing::arithtest2_path();
         const process_result direct = run_process(path, {});
         const process_result driven = run_script(build, {"selftest"});
         EXPECT_EQ(driven.writes, direct.writes) << build;
@@ -73,40 +73,55 @@ const std::string stop_lines = "\r\nStop - Program terminated.\r\n";
 
 std::vector<fault_case> fault_cases() {
     return {
-        {"ProductAtLowerBound", {"fault product 0x410E6666"},
+        {"ProductAtLowerBound",
+         {"fault product 0x410E6666"},
          bert_lines + "\r\nthis machine can multiply\r\n and divide!" + stop_lines},
-        {"ProductBelowLowerBound", {"fault product 0x410E6665"},
+        {"ProductBelowLowerBound",
+         {"fault product 0x410E6665"},
          // 8.8999996 / 3 is still within the quotient's bounds.
          bert_lines + "\r\n and divide!" + stop_lines},
-        {"ProductAtUpperBound", {"fault product 0x4111999A"},
+        {"ProductAtUpperBound",
+         {"fault product 0x4111999A"},
          bert_lines + "\r\nthis machine can multiply\r\n and divide!" + stop_lines},
-        {"ProductAboveUpperBound", {"fault product 0x4111999B"},
+        {"ProductAboveUpperBound",
+         {"fault product 0x4111999B"},
          bert_lines + "\r\n and divide!" + stop_lines},
-        {"ProductAndQuotientBothOff", {"fault product 20.0"},
+        {"ProductAndQuotientBothOff",
+         {"fault product 20.0"},
          // 20 / 3 is outside the quotient's bounds too.
          bert_lines + stop_lines},
-        {"QuotientAtLowerBound", {"fault quotient 0x4039999A"},
+        {"QuotientAtLowerBound",
+         {"fault quotient 0x4039999A"},
          bert_lines + "\r\nthis machine can multiply\r\n and divide!" + stop_lines},
-        {"QuotientBelowLowerBound", {"fault quotient 0x40399999"},
+        {"QuotientBelowLowerBound",
+         {"fault quotient 0x40399999"},
          bert_lines + "\r\nthis machine can multiply" + stop_lines},
-        {"QuotientAtUpperBound", {"fault quotient 0x40466666"},
+        {"QuotientAtUpperBound",
+         {"fault quotient 0x40466666"},
          bert_lines + "\r\nthis machine can multiply\r\n and divide!" + stop_lines},
-        {"QuotientAboveUpperBound", {"fault quotient 0x40466667"},
+        {"QuotientAboveUpperBound",
+         {"fault quotient 0x40466667"},
          bert_lines + "\r\nthis machine can multiply" + stop_lines},
-        {"SumBelow", {"fault sum 0x40CFFFFF"},
+        {"SumBelow",
+         {"fault sum 0x40CFFFFF"},
          bert_lines + "\r\nthis machine can multiply\r\n and divide!\r\nnor add" + stop_lines},
-        {"SumAbove", {"fault sum 0x40D00001"},
+        {"SumAbove",
+         {"fault sum 0x40D00001"},
          bert_lines + "\r\nthis machine can multiply\r\n and divide!\r\nnor add" + stop_lines},
-        {"SumNegativeZeroIsNotSixPointFive", {"fault sum 0x80000000"},
+        {"SumNegativeZeroIsNotSixPointFive",
+         {"fault sum 0x80000000"},
          bert_lines + "\r\nthis machine can multiply\r\n and divide!\r\nnor add" + stop_lines},
-        {"BertOneUnitAbove", {"fault BERT 0x40900001"},
+        {"BertOneUnitAbove",
+         {"fault BERT 0x40900001"},
          // The message is the first record: no line end before it.
          "bert not right\r\n" + bert_lines +
              "\r\nthis machine can multiply\r\n and divide!\r\nnor add" + stop_lines},
-        {"BertLess", {"fault BERT 4.25"},
+        {"BertLess",
+         {"fault BERT 4.25"},
          "bert not right\r\n   4.250\r\n         4.2500000" + std::string("\r\nnor add") +
              stop_lines},
-        {"AlfGreater", {"fault ALF 0x40000001"},
+        {"AlfGreater",
+         {"fault ALF 0x40000001"},
          // 2 + 2^-22 plus 4.5 is a tie that rounds to even: exactly 6.5.
          bert_lines + "\r\nALF not right\r\nthis machine can multiply\r\n and divide!" +
              stop_lines},

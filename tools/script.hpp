@@ -35,11 +35,11 @@ struct statement {
     kind what;
     unsigned line; // of the script, from 1
     fault_step step{};
-    std::vector<item> items;  // list and format items
-    std::int16_t limit = 0;   // format
-    std::string text;         // format edit list; stop or pause text
-    bool has_text = false;    // stop and pause
-    Real left{};              // compare, multiply, add, divide
+    std::vector<item> items; // list and format items
+    std::int16_t limit = 0;  // format
+    std::string text;        // format edit list; stop or pause text
+    bool has_text = false;   // stop and pause
+    Real left{};             // compare, multiply, add, divide
     Real right{};
     Integer divisor = 0;
 };

@@ -42,12 +42,18 @@ int host_error_by_name(const std::string& name) {
         const char* name;
         int error;
     } names[] = {
-        {"EPERM", EPERM},   {"ENOENT", ENOENT}, {"EINTR", EINTR},   {"EIO", EIO},
-        {"ENXIO", ENXIO},   {"EBADF", EBADF},   {"EAGAIN", EAGAIN}, {"ENOMEM", ENOMEM},
-        {"EACCES", EACCES}, {"EFAULT", EFAULT}, {"ENODEV", ENODEV}, {"EINVAL", EINVAL},
-        {"ENFILE", ENFILE}, {"EMFILE", EMFILE}, {"EFBIG", EFBIG},   {"ENOSPC", ENOSPC},
-        {"EROFS", EROFS},   {"EPIPE", EPIPE},   {"EDQUOT", EDQUOT}, {"EWOULDBLOCK", EWOULDBLOCK},
-        {"ENOTDIR", ENOTDIR}, {"ECONNRESET", ECONNRESET}, {"ENOTCONN", ENOTCONN},
+        {"EPERM", EPERM},       {"ENOENT", ENOENT},
+        {"EINTR", EINTR},       {"EIO", EIO},
+        {"ENXIO", ENXIO},       {"EBADF", EBADF},
+        {"EAGAIN", EAGAIN},     {"ENOMEM", ENOMEM},
+        {"EACCES", EACCES},     {"EFAULT", EFAULT},
+        {"ENODEV", ENODEV},     {"EINVAL", EINVAL},
+        {"ENFILE", ENFILE},     {"EMFILE", EMFILE},
+        {"EFBIG", EFBIG},       {"ENOSPC", ENOSPC},
+        {"EROFS", EROFS},       {"EPIPE", EPIPE},
+        {"EDQUOT", EDQUOT},     {"EWOULDBLOCK", EWOULDBLOCK},
+        {"ENOTDIR", ENOTDIR},   {"ECONNRESET", ECONNRESET},
+        {"ENOTCONN", ENOTCONN},
     };
     for (const auto& row : names) {
         if (name == row.name) {

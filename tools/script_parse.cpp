@@ -13,7 +13,9 @@ struct token {
     bool quoted;
 };
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 int hex_value(char c) {
     if (c >= '0' && c <= '9') {
@@ -59,7 +61,8 @@ bool tokenize(const std::string& line, std::vector<token>& tokens, std::string& 
                     t.text.push_back(e);
                 } else if (e == 'x' && i + 1 < line.size() && hex_value(line[i]) >= 0 &&
                            hex_value(line[i + 1]) >= 0) {
-                    t.text.push_back(static_cast<char>(hex_value(line[i]) * 16 + hex_value(line[i + 1])));
+                    t.text.push_back(
+                        static_cast<char>(hex_value(line[i]) * 16 + hex_value(line[i + 1])));
                     i += 2;
                 } else {
                     why = "bad escape in text";
@@ -152,7 +155,9 @@ bool parse_integer(const token& t, long long low, long long high, long long& val
     return true;
 }
 
-bool word_is(const token& t, const char* w) { return !t.quoted && t.text == w; }
+bool word_is(const token& t, const char* w) {
+    return !t.quoted && t.text == w;
+}
 
 } // namespace
 
@@ -262,7 +267,9 @@ bool parse_line(const std::string& line, unsigned number, std::vector<statement>
             s.text = tokens[1].text;
         }
     } else if (name == "compare" || name == "multiply" || name == "add") {
-        s.what = name == "compare" ? kind::compare : name == "multiply" ? kind::multiply : kind::add;
+        s.what = name == "compare"    ? kind::compare
+                 : name == "multiply" ? kind::multiply
+                                      : kind::add;
         if (n != 3 || !parse_real(tokens[1], s.left) || !parse_real(tokens[2], s.right)) {
             return fail("this statement takes two Reals");
         }

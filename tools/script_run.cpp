@@ -108,7 +108,9 @@ const std::vector<statement>* to_run = nullptr;
 
 } // namespace
 
-void load_script(const std::vector<statement>& statements) { to_run = &statements; }
+void load_script(const std::vector<statement>& statements) {
+    to_run = &statements;
+}
 
 void run_loaded_script() {
     self_test_faults faults;

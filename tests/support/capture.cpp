@@ -53,7 +53,9 @@ console_capture::~console_capture() {
     select_build(arithtest_build);
 }
 
-const std::vector<std::string>& console_capture::writes() const { return captured; }
+const std::vector<std::string>& console_capture::writes() const {
+    return captured;
+}
 
 std::string console_capture::bytes() const {
     std::string all;
@@ -63,6 +65,8 @@ std::string console_capture::bytes() const {
     return all;
 }
 
-void console_capture::clear() { captured.clear(); }
+void console_capture::clear() {
+    captured.clear();
+}
 
 } // namespace arith::testing

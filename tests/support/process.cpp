@@ -26,9 +26,15 @@ std::vector<char*> c_strings(const std::vector<std::string>& strings) {
 
 } // namespace
 
-std::string arithtest_path() { return ARITHTEST_PATH; }
-std::string arithtest2_path() { return ARITHTEST2_PATH; }
-std::string arithscript_path() { return ARITHSCRIPT_PATH; }
+std::string arithtest_path() {
+    return ARITHTEST_PATH;
+}
+std::string arithtest2_path() {
+    return ARITHTEST2_PATH;
+}
+std::string arithscript_path() {
+    return ARITHSCRIPT_PATH;
+}
 
 process_result run_process(const std::string& path, const std::vector<std::string>& args,
                            const process_options& options) {
@@ -131,8 +137,7 @@ process_result run_process(const std::string& path, const std::vector<std::strin
 }
 
 process_result run_script(const std::string& build, const std::vector<std::string>& statements,
-                          const std::vector<std::string>& options,
-                          const process_options& process) {
+                          const std::vector<std::string>& options, const process_options& process) {
     std::vector<std::string> args{"--build", build};
     args.insert(args.end(), options.begin(), options.end());
     for (const std::string& s : statements) {

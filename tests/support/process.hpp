@@ -19,9 +19,9 @@ struct process_result {
 };
 
 struct process_options {
-    std::vector<std::string> env;  // the whole environment (empty by default)
-    std::string input;             // standard input
-    bool keep_input_open = false;  // leave standard input open after `input`
+    std::vector<std::string> env; // the whole environment (empty by default)
+    std::string input;            // standard input
+    bool keep_input_open = false; // leave standard input open after `input`
     // Send SIGINT once standard output contains this text.
     std::optional<std::string> interrupt_when;
     // Standard output goes to this file instead of the socket (writes and out

@@ -1,0 +1,80 @@
+// The operations of the self-test: which raised conditions end the run, and
+// the results on each engine when none does. The runs that end with an error
+// report are exercised through the programs themselves.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "realops/engine.hpp"
+#include "realops/operations.hpp"
+#include "support/extended_print.hpp"
+
+namespace arith {
+namespace {
+
+constexpr unsigned inv = ext_flag::invalid;
+constexpr unsigned den = ext_flag::denormal;
+constexpr unsigned zdiv = ext_flag::zero_divide;
+constexpr unsigned ovf = ext_flag::overflow;
+constexpr unsigned unf = ext_flag::underflow;
+constexpr unsigned inx = ext_flag::inexact;
+
+TEST(UnmaskedError, TheRunSettingReportsInvalidZeroDivideAndOverflowInThatOrder) {
+    struct error_case {
+        unsigned flags;
+        int expected;
+    };
+    const error_case cases[] = {
+        {0, 0},
+        {den, 0},
+        {unf, 0},
+        {inx, 0},
+        {den | unf | inx, 0},
+        {inv, 136},
+        {zdiv, 100},
+        {ovf, 101},
+        {ovf | inx, 101},
+        {den | zdiv, 100},
+        {inv | zdiv | ovf, 136},
+        {zdiv | ovf, 100},
+        {inv | ovf | unf | inx, 136},
+    };
+    for (const error_case& c : cases) {
+        EXPECT_EQ(unmasked_error(c.flags, arith_control), c.expected)
+            << testing::flags_text(c.flags);
+    }
+}
+
+TEST(UnmaskedError, ConsultsTheMaskBitsOfTheControlGiven) {
+    constexpr unsigned all = inv | den | zdiv | ovf | unf | inx;
+    EXPECT_EQ(unmasked_error(all, 0x133F), 0); // everything masked
+    EXPECT_EQ(unmasked_error(inv | zdiv, 0x1333), 100);
+    EXPECT_EQ(unmasked_error(inv | zdiv | ovf, 0x1337), 101);
+    EXPECT_EQ(unmasked_error(ovf, 0x133A), 0);
+    // Unmasking denormal, underflow or precision gives them no error number.
+    EXPECT_EQ(unmasked_error(den | unf | inx, 0x1300), 0);
+}
+
+TEST(Operations, TheSelfTestResultsAreExactOnEitherEngine) {
+    EXPECT_EQ(real_from_integer(3), (extended{0xC000000000000000ull, 0x4000}));
+    EXPECT_EQ(real_from_integer(-2), (extended{0x8000000000000000ull, 0xC000}));
+    for (const arith_engine* engine : {&software_engine(), &hardware_engine()}) {
+        install_engine(*engine);
+        EXPECT_EQ(&active_engine(), engine);
+        EXPECT_EQ(real_multiply(Real{0x40000000}, Real{0x40900000}), Real{0x41100000})
+            << engine->name; // 2 * 4.5 = 9
+        EXPECT_EQ(real_divide(Real{0x41100000}, real_from_integer(3)), Real{0x40400000})
+            << engine->name; // 9 / 3 = 3, the stored Real over the integer
+        EXPECT_EQ(real_add(Real{0x40000000}, Real{0x40900000}), Real{0x40D00000})
+            << engine->name; // 2 + 4.5 = 6.5
+        // Masked conditions come back with their default results.
+        EXPECT_EQ(real_divide(Real{0x3F800000}, real_from_integer(3)), Real{0x3EAAAAAB})
+            << engine->name; // inexact
+        EXPECT_EQ(real_multiply(Real{0x00000001}, Real{0x3F000000}), Real{0x00000000})
+            << engine->name; // denormal operand, underflow to zero
+    }
+    install_engine(hardware_engine());
+}
+
+} // namespace
+} // namespace arith

@@ -40,9 +40,9 @@ bool layout_number_field(const decimal_digits& record, const field_request& requ
 
     // Step 1: sign, letter, exponent sign, the digit positions, the exponent
     // digits and the point.
-    const std::int32_t length = (request.sign != 0 ? 1 : 0) +
-                                (request.exponent_letter != 0 ? 1 : 0) +
-                                (exponent_digits > 0 ? 1 : 0) + before + after + exponent_digits + 1;
+    const std::int32_t length =
+        (request.sign != 0 ? 1 : 0) + (request.exponent_letter != 0 ? 1 : 0) +
+        (exponent_digits > 0 ? 1 : 0) + before + after + exponent_digits + 1;
 
     // Step 2: the printed exponent counts from the last place before the
     // point; zero prints exponent 0.

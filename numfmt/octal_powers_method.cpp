@@ -27,8 +27,7 @@ constexpr int digit_count = 16;
 
 } // namespace
 
-std::int32_t octal_powers_exponent_estimate(std::uint32_t biased_exponent,
-                                            std::uint32_t top_bits) {
+std::int32_t octal_powers_exponent_estimate(std::uint32_t biased_exponent, std::uint32_t top_bits) {
     // Step 1, in 32-bit two's complement: the sum wraps like the register it
     // was made for (it never does for a double), and the arithmetic shift
     // floors the quotient towards minus infinity.
@@ -43,14 +42,13 @@ void octal_powers_digits(std::uint64_t bits, decimal_digits& out) {
 
     // Step 1: the decimal exponent from the extended exponent and the top
     // eight significand bits.
-    std::int32_t k = octal_powers_exponent_estimate(y.sign_exponent & 0x7FFFu,
-                                                    static_cast<std::uint32_t>(y.significand >> 56));
+    std::int32_t k = octal_powers_exponent_estimate(
+        y.sign_exponent & 0x7FFFu, static_cast<std::uint32_t>(y.significand >> 56));
 
     // Step 2: y = |x| * 10^-k, one rounded product per non-zero octal digit
     // of |k|, lowest place first.
     const bool reciprocal = k > 0;
-    std::uint32_t rest =
-        k < 0 ? 0u - static_cast<std::uint32_t>(k) : static_cast<std::uint32_t>(k);
+    std::uint32_t rest = k < 0 ? 0u - static_cast<std::uint32_t>(k) : static_cast<std::uint32_t>(k);
     for (int place = 0; rest != 0; ++place, rest >>= 3) {
         const int digit = static_cast<int>(rest & 7u);
         if (digit == 0) {

@@ -14,8 +14,8 @@ constexpr std::uint64_t sign_bit = 1ull << 63;
 constexpr std::uint16_t sign_mask = 0x8000u;
 constexpr extended one{0x8000000000000000, 0x3FFF};
 
-constexpr std::uint64_t lower_limit = 100000000000000000ull;   // 10^17
-constexpr std::uint64_t upper_limit = 1000000000000000000ull;  // 10^18
+constexpr std::uint64_t lower_limit = 100000000000000000ull;  // 10^17
+constexpr std::uint64_t upper_limit = 1000000000000000000ull; // 10^18
 
 // An estimate is never more than one too low (the scaled value starts below
 // 10^18.8), so the second scaling always lands below 10^18; the third pass
@@ -40,9 +40,9 @@ extended power_of_ten_product(std::int32_t m, unsigned& flags) {
 // Step 2: |x| * 10^(18 - k), or |x| / 10^(k - 18), rounded to an integer.
 std::uint64_t scaled_integer(extended magnitude, std::int32_t k, unsigned& flags) {
     const std::int32_t m = 18 - k;
-    const extended scaled = m >= 0
-                                ? extended_multiply(magnitude, power_of_ten_product(m, flags), flags)
-                                : extended_divide(magnitude, power_of_ten_product(-m, flags), flags);
+    const extended scaled =
+        m >= 0 ? extended_multiply(magnitude, power_of_ten_product(m, flags), flags)
+               : extended_divide(magnitude, power_of_ten_product(-m, flags), flags);
     return extended_to_u64(scaled);
 }
 
@@ -64,8 +64,8 @@ power_table_trace power_table_digits(std::uint64_t bits, decimal_digits& out) {
     const extended magnitude = extended_from_double(bits & ~sign_bit, flags);
 
     // Step 1: |x| = 1.f * 2^e, k = round(e * log10(2)).
-    const std::int32_t e = static_cast<std::int32_t>(magnitude.sign_exponent & 0x7FFFu) -
-                           extended_bias;
+    const std::int32_t e =
+        static_cast<std::int32_t>(magnitude.sign_exponent & 0x7FFFu) - extended_bias;
     power_table_trace trace{};
     std::int32_t k = power_table_exponent_estimate(e);
     trace.estimate = k;

@@ -11,8 +11,8 @@ namespace arith {
 
 // How the integer was reached, for checking the method's own bounds.
 struct power_table_trace {
-    std::int32_t estimate; // the decimal exponent before any correction
-    std::int32_t passes;   // scalings done: 1, or 2 after an estimate one too low
+    std::int32_t estimate;  // the decimal exponent before any correction
+    std::int32_t passes;    // scalings done: 1, or 2 after an estimate one too low
     bool raised_to_minimum; // the integer came out below 10^17 and was raised
 };
 

@@ -56,36 +56,21 @@ constexpr power_of_ten downward[] = {
 };
 
 constexpr power_of_ten greedy[] = {
-    {206, {0x9F79A169BD203E41, 0x42AB}},
-    {108, {0xDA01EE641A708DEA, 0x4165}},
-    {55, {0xD0CF4B50CFE20766, 0x40B5}},
-    {27, {0xCECB8F27F4200F3A, 0x4058}},
-    {26, {0xA56FA5B99019A5C8, 0x4055}},
-    {25, {0x84595161401484A0, 0x4052}},
-    {24, {0xD3C21BCECCEDA100, 0x404E}},
-    {23, {0xA968163F0A57B400, 0x404B}},
-    {22, {0x878678326EAC9000, 0x4048}},
-    {21, {0xD8D726B7177A8000, 0x4044}},
-    {20, {0xAD78EBC5AC620000, 0x4041}},
-    {19, {0x8AC7230489E80000, 0x403E}},
-    {18, {0xDE0B6B3A76400000, 0x403A}},
-    {17, {0xB1A2BC2EC5000000, 0x4037}},
-    {16, {0x8E1BC9BF04000000, 0x4034}},
-    {15, {0xE35FA931A0000000, 0x4030}},
-    {14, {0xB5E620F480000000, 0x402D}},
-    {13, {0x9184E72A00000000, 0x402A}},
-    {12, {0xE8D4A51000000000, 0x4026}},
-    {11, {0xBA43B74000000000, 0x4023}},
-    {10, {0x9502F90000000000, 0x4020}},
-    {9, {0xEE6B280000000000, 0x401C}},
-    {8, {0xBEBC200000000000, 0x4019}},
-    {7, {0x9896800000000000, 0x4016}},
-    {6, {0xF424000000000000, 0x4012}},
-    {5, {0xC350000000000000, 0x400F}},
-    {4, {0x9C40000000000000, 0x400C}},
-    {3, {0xFA00000000000000, 0x4008}},
-    {2, {0xC800000000000000, 0x4005}},
-    {1, {0xA000000000000000, 0x4002}},
+    {206, {0x9F79A169BD203E41, 0x42AB}}, {108, {0xDA01EE641A708DEA, 0x4165}},
+    {55, {0xD0CF4B50CFE20766, 0x40B5}},  {27, {0xCECB8F27F4200F3A, 0x4058}},
+    {26, {0xA56FA5B99019A5C8, 0x4055}},  {25, {0x84595161401484A0, 0x4052}},
+    {24, {0xD3C21BCECCEDA100, 0x404E}},  {23, {0xA968163F0A57B400, 0x404B}},
+    {22, {0x878678326EAC9000, 0x4048}},  {21, {0xD8D726B7177A8000, 0x4044}},
+    {20, {0xAD78EBC5AC620000, 0x4041}},  {19, {0x8AC7230489E80000, 0x403E}},
+    {18, {0xDE0B6B3A76400000, 0x403A}},  {17, {0xB1A2BC2EC5000000, 0x4037}},
+    {16, {0x8E1BC9BF04000000, 0x4034}},  {15, {0xE35FA931A0000000, 0x4030}},
+    {14, {0xB5E620F480000000, 0x402D}},  {13, {0x9184E72A00000000, 0x402A}},
+    {12, {0xE8D4A51000000000, 0x4026}},  {11, {0xBA43B74000000000, 0x4023}},
+    {10, {0x9502F90000000000, 0x4020}},  {9, {0xEE6B280000000000, 0x401C}},
+    {8, {0xBEBC200000000000, 0x4019}},   {7, {0x9896800000000000, 0x4016}},
+    {6, {0xF424000000000000, 0x4012}},   {5, {0xC350000000000000, 0x400F}},
+    {4, {0x9C40000000000000, 0x400C}},   {3, {0xFA00000000000000, 0x4008}},
+    {2, {0xC800000000000000, 0x4005}},   {1, {0xA000000000000000, 0x4002}},
 };
 
 // 0.30102999566398119521 lies 0.42 of a unit above this value, so it is the
@@ -102,8 +87,8 @@ bool octal_place_power(int place, int digit, bool reciprocal, extended& out) {
     if (place < 0 || digit < 1 || digit > digits_per_place) {
         return false;
     }
-    const std::span<const power_of_ten> table =
-        reciprocal ? std::span<const power_of_ten>{downward} : std::span<const power_of_ten>{upward};
+    const std::span<const power_of_ten> table = reciprocal ? std::span<const power_of_ten>{downward}
+                                                           : std::span<const power_of_ten>{upward};
     const std::int64_t index = std::int64_t{place} * digits_per_place + (digit - 1);
     if (index >= static_cast<std::int64_t>(table.size())) {
         return false;
@@ -112,11 +97,21 @@ bool octal_place_power(int place, int digit, bool reciprocal, extended& out) {
     return true;
 }
 
-std::span<const power_of_ten> octal_upward_powers() { return upward; }
-std::span<const power_of_ten> octal_downward_powers() { return downward; }
-std::span<const power_of_ten> greedy_power_table() { return greedy; }
+std::span<const power_of_ten> octal_upward_powers() {
+    return upward;
+}
+std::span<const power_of_ten> octal_downward_powers() {
+    return downward;
+}
+std::span<const power_of_ten> greedy_power_table() {
+    return greedy;
+}
 
-extended nearest_one_tenth() { return downward[0].value; }
-extended nearest_log10_of_2() { return log10_of_2; }
+extended nearest_one_tenth() {
+    return downward[0].value;
+}
+extended nearest_log10_of_2() {
+    return log10_of_2;
+}
 
 } // namespace arith

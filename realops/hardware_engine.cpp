@@ -21,18 +21,20 @@ namespace arith {
 
 namespace {
 
-// Every exception masked (the masked results are the ones stored), 64-bit
-// precision, round to nearest.
+// 64-bit precision, round to nearest, and every condition masked: the unit
+// must never trap. The run's own masks are applied to the collected
+// conditions by the caller, and a condition they leave unmasked ends the run,
+// so the masked default results are the only ones ever stored.
 constexpr unsigned short unit_control = 0x037F;
-// Status word bits 0 to 5 are the six conditions, in ext_flag's order;
-// bit 7 (error summary) follows them.
+// Status word bits 0 to 5 are the six conditions, in ext_flag's order; bits
+// 6 (stack fault) and 7 (error summary) are cleared with them.
 constexpr unsigned short condition_bits = 0x003F;
 constexpr unsigned short summary_bits = 0x00FF;
 
 // Runs one operation under the unit setting above and collects the
-// conditions it raised. The environment of the caller is put back
-// afterwards. The status word is read from the saved environment because
-// fetestexcept cannot report the denormal condition.
+// conditions it raised; the caller's environment is put back afterwards.
+// The status word is read from the environment (the C library's x87 layout)
+// because fetestexcept cannot report the denormal condition.
 class unit_session {
   public:
     unit_session() {

@@ -65,7 +65,7 @@ void host_release(void* block) {
     ::operator delete(block);
 }
 
-[[noreturn]] void host_exit(int status) {
+void host_exit(int status) {
     std::_Exit(status);
 }
 
@@ -108,6 +108,7 @@ void release(void* block) {
 }
 void exit_process(int status) {
     in_force->exit_process(status);
+    std::_Exit(status);
 }
 
 void install_interrupt_handler(void (*handler)(int)) {

@@ -25,7 +25,8 @@ struct host_calls {
     const char* const* (*environment)();
     void* (*allocate)(std::size_t size);
     void (*release)(void* block);
-    [[noreturn]] void (*exit_process)(int status);
+    // Must not return; if it does, the process ends anyway.
+    void (*exit_process)(int status);
 };
 
 // The calls of the real host.

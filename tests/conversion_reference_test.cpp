@@ -52,8 +52,7 @@ std::uint64_t double_from_parts(bool negative, unsigned field, std::uint64_t fra
 
 // The double nearest numerator / denominator, or 0 when it is not normal.
 std::uint64_t nearest_double(const big_unsigned& numerator, const big_unsigned& denominator) {
-    const arith_test::binary_value nearest =
-        arith_test::nearest_binary(numerator, denominator, 53);
+    const arith_test::binary_value nearest = arith_test::nearest_binary(numerator, denominator, 53);
     const int field = nearest.exponent + 52 + 1023;
     if (field < 1 || field > 2046) {
         return 0;
@@ -63,8 +62,7 @@ std::uint64_t nearest_double(const big_unsigned& numerator, const big_unsigned& 
 
 // The float nearest numerator / denominator widened, or 0 when not normal.
 std::uint64_t nearest_float(const big_unsigned& numerator, const big_unsigned& denominator) {
-    const arith_test::binary_value nearest =
-        arith_test::nearest_binary(numerator, denominator, 24);
+    const arith_test::binary_value nearest = arith_test::nearest_binary(numerator, denominator, 24);
     const int field = nearest.exponent + 23 + 127;
     if (field < 1 || field > 254) {
         return 0;
@@ -78,7 +76,8 @@ std::uint64_t nearest_float(const big_unsigned& numerator, const big_unsigned& d
 void tie_fraction(std::uint64_t p, int scale, big_unsigned& numerator, big_unsigned& denominator) {
     numerator = big_unsigned(2 * p + 1);
     denominator = big_unsigned(2);
-    const big_unsigned power = big_unsigned::power(10, static_cast<unsigned>(scale < 0 ? -scale : scale));
+    const big_unsigned power =
+        big_unsigned::power(10, static_cast<unsigned>(scale < 0 ? -scale : scale));
     if (scale >= 0) {
         numerator = numerator * power;
     } else {
@@ -140,15 +139,16 @@ class pattern_source {
                 denominator = power;
             }
         }
-        std::uint64_t nearest =
-            as_float ? nearest_float(numerator, denominator) : nearest_double(numerator, denominator);
+        std::uint64_t nearest = as_float ? nearest_float(numerator, denominator)
+                                         : nearest_double(numerator, denominator);
         if (nearest == 0) {
             return normal();
         }
         // A few units either way (the widened float moves in float units).
         const int step = static_cast<int>(below(5)) - 2;
         const std::uint64_t unit = as_float ? 1ull << 29 : 1u;
-        nearest = static_cast<std::uint64_t>(static_cast<std::int64_t>(nearest) + step * static_cast<std::int64_t>(unit));
+        nearest = static_cast<std::uint64_t>(static_cast<std::int64_t>(nearest) +
+                                             step * static_cast<std::int64_t>(unit));
         return nearest | (coin() ? sign_bit : 0);
     }
     std::uint64_t not_a_number() {
@@ -224,7 +224,8 @@ bool near_tie(const exact_digits& exact, int n) {
     // The digits n+1 to 19 as an integer, against 5 followed by zeros.
     std::uint64_t tail = 0;
     for (int place = n; place < 19; ++place) {
-        tail = tail * 10 + static_cast<std::uint64_t>(exact.digits[static_cast<std::size_t>(place)] - '0');
+        tail = tail * 10 +
+               static_cast<std::uint64_t>(exact.digits[static_cast<std::size_t>(place)] - '0');
     }
     std::uint64_t half = 5;
     for (int place = n + 1; place < 19; ++place) {
@@ -283,10 +284,10 @@ struct method_tally {
     long near_ties_skipped = 0;
     long exact_ties = 0;
     long exact_ties_away = 0;
-    long agrees_17_to_16 = 0;     // with the exact 17 leading digits rounded to 16
-    long early_up = 0;            // ... raised where the exact value is just below halfway
-    long late_up = 0;             // ... not raised where it is just at or above halfway
-    long agrees_18_17_16 = 0;     // with the exact value rounded to 18, then 17 to 16
+    long agrees_17_to_16 = 0; // with the exact 17 leading digits rounded to 16
+    long early_up = 0;        // ... raised where the exact value is just below halfway
+    long late_up = 0;         // ... not raised where it is just at or above halfway
+    long agrees_18_17_16 = 0; // with the exact value rounded to 18, then 17 to 16
     long failures = 0;
 };
 
@@ -309,7 +310,8 @@ arith_test::rounded_digits exact_17_to_16(const exact_digits& exact) {
 arith_test::rounded_digits exact_18_17_16(const exact_digits& exact) {
     std::string eighteen = exact.digits.substr(0, 18);
     const char next = exact.digits[18];
-    const bool beyond = exact.rest_nonzero || exact.digits.find_first_not_of('0', 19) != std::string::npos;
+    const bool beyond =
+        exact.rest_nonzero || exact.digits.find_first_not_of('0', 19) != std::string::npos;
     const bool up = next > '5' || (next == '5' && (beyond || (eighteen[17] - '0') % 2 == 1));
     int exponent = exact.exponent;
     if (up) {
@@ -355,26 +357,30 @@ void check_method(method_tally& tally, std::uint64_t bits, const exact_digits& e
     // measured in hundredths of that unit.
     const int shift = record.exponent - exact.exponent;
     if (shift < -1 || shift > 1) {
-        report_failure(tally, bits, "exponent " + std::to_string(record.exponent) + " for " +
-                                        std::to_string(exact.exponent));
+        report_failure(tally, bits,
+                       "exponent " + std::to_string(record.exponent) + " for " +
+                           std::to_string(exact.exponent));
         return;
     }
     std::uint64_t held = 0;
     for (int place = 0; place < 16; ++place) {
-        held = held * 10 + (place < record.count ? static_cast<std::uint64_t>(text[static_cast<std::size_t>(place)] - '0') : 0);
+        held = held * 10 +
+               (place < record.count
+                    ? static_cast<std::uint64_t>(text[static_cast<std::size_t>(place)] - '0')
+                    : 0);
     }
     held *= 100;
     const arith_test::scaled_value scaled = arith_test::scale_exact(exact, 18 - record.exponent);
     const std::uint64_t above = scaled.integer + (scaled.inexact ? 1 : 0);
-    const long error = static_cast<long>(held >= above ? held - scaled.integer
-                                                       : above - held);
+    const long error = static_cast<long>(held >= above ? held - scaled.integer : above - held);
     if (error > tally.worst_error) {
         tally.worst_error = error;
     }
     if (error > 100) {
-        report_failure(tally, bits, "digits " + text + "e" + std::to_string(record.exponent) +
-                                        " off by " + std::to_string(error) + "/100 units for " +
-                                        exact.digits + "e" + std::to_string(exact.exponent));
+        report_failure(tally, bits,
+                       "digits " + text + "e" + std::to_string(record.exponent) + " off by " +
+                           std::to_string(error) + "/100 units for " + exact.digits + "e" +
+                           std::to_string(exact.exponent));
     }
 
     // How the sixteen digits relate to the exact ones.
@@ -384,7 +390,8 @@ void check_method(method_tally& tally, std::uint64_t bits, const exact_digits& e
         // Where the sixteen digits differ from the exact value rounded half
         // away, the exact value must lie within a hundredth of a unit of the
         // halfway point: the methods move the point, they do not miss it.
-        const std::uint64_t tail = static_cast<std::uint64_t>(std::stoul(exact.digits.substr(16, 3)));
+        const std::uint64_t tail =
+            static_cast<std::uint64_t>(std::stoul(exact.digits.substr(16, 3)));
         const bool upward = digit_text(record) != exact.digits.substr(0, record.count) ||
                             record.exponent != exact.exponent;
         if (tail < 490 || tail > 510) {
@@ -404,8 +411,8 @@ void check_method(method_tally& tally, std::uint64_t bits, const exact_digits& e
     // exponent sets the place that n digits reach: when it is one above the
     // exact one (a value just below a power of ten, written 0.1 * 10^(k+1)),
     // n digits of the record are n - 1 digits of the exact value.
-    const bool exact_is_short = !exact.rest_nonzero &&
-                                exact.digits.find_first_not_of('0', 16) == std::string::npos;
+    const bool exact_is_short =
+        !exact.rest_nonzero && exact.digits.find_first_not_of('0', 16) == std::string::npos;
     for (int n : rounding_counts) {
         const int m = n - shift;
         arith_test::rounded_digits expected{"", record.exponent};
@@ -434,11 +441,10 @@ void check_method(method_tally& tally, std::uint64_t bits, const exact_digits& e
             continue;
         }
         if (!same(rounded, expected)) {
-            report_failure(tally, bits, "to " + std::to_string(n) + " digits: " +
-                                            digit_text(rounded) + "e" +
-                                            std::to_string(rounded.exponent) + ", exact " +
-                                            expected.digits + "e" +
-                                            std::to_string(expected.exponent));
+            report_failure(tally, bits,
+                           "to " + std::to_string(n) + " digits: " + digit_text(rounded) + "e" +
+                               std::to_string(rounded.exponent) + ", exact " + expected.digits +
+                               "e" + std::to_string(expected.exponent));
             continue;
         }
         const char sign = negative ? '-' : 0;
@@ -489,10 +495,12 @@ void check_pattern(run_summary& summary, std::uint64_t bits) {
     if (((bits >> 52) & 0x7FF) == 0x7FF) {
         ++summary.markers;
         for (method_tally* tally : {&summary.octal, &summary.table}) {
-            const arith::conversion_result result = arith::to_decimal_digits_bits(bits, *tally->build);
+            const arith::conversion_result result =
+                arith::to_decimal_digits_bits(bits, *tally->build);
             const std::string want = expected_marker(bits, *tally->build);
             if (result.ok || digit_text(result.record) != want || result.record.sign != ' ') {
-                report_failure(*tally, bits, "marker " + digit_text(result.record) + ", want " + want);
+                report_failure(*tally, bits,
+                               "marker " + digit_text(result.record) + ", want " + want);
             }
         }
         return;
@@ -500,7 +508,8 @@ void check_pattern(run_summary& summary, std::uint64_t bits) {
     if ((bits & ~sign_bit) == 0) {
         ++summary.zeros;
         for (method_tally* tally : {&summary.octal, &summary.table}) {
-            const arith::conversion_result result = arith::to_decimal_digits_bits(bits, *tally->build);
+            const arith::conversion_result result =
+                arith::to_decimal_digits_bits(bits, *tally->build);
             if (!result.ok || digit_text(result.record) != "0" || result.record.exponent != 0 ||
                 result.record.sign != ' ') {
                 report_failure(*tally, bits, "zero as " + digit_text(result.record));
@@ -547,7 +556,9 @@ TEST(ConversionReference, OctalEstimateBracketsEveryDouble) {
     auto power = [&powers](int exponent) -> const big_unsigned& {
         auto found = powers.find(exponent);
         if (found == powers.end()) {
-            found = powers.emplace(exponent, big_unsigned::power(10, static_cast<unsigned>(exponent))).first;
+            found =
+                powers.emplace(exponent, big_unsigned::power(10, static_cast<unsigned>(exponent)))
+                    .first;
         }
         return found->second;
     };
@@ -633,7 +644,8 @@ TEST(ConversionReference, PowerTableNeedsAtMostOneCorrection) {
         patterns.push_back((1ull << width) - 1);
     }
     for (int power = -307; power <= 308; ++power) {
-        const big_unsigned ten = big_unsigned::power(10, static_cast<unsigned>(power < 0 ? -power : power));
+        const big_unsigned ten =
+            big_unsigned::power(10, static_cast<unsigned>(power < 0 ? -power : power));
         const std::uint64_t nearest = power >= 0 ? nearest_double(ten, big_unsigned(1))
                                                  : nearest_double(big_unsigned(1), ten);
         if (nearest != 0) {
@@ -667,8 +679,9 @@ TEST(ConversionReference, SeededPatternsAgainstExactValues) {
     for (long index = 0; index < count; ++index) {
         check_pattern(summary, source.next());
     }
-    std::printf("[ patterns   ] %ld cases: %ld finite non-zero, %ld zeros, %ld infinities and NaNs\n",
-                count, summary.finite, summary.zeros, summary.markers);
+    std::printf(
+        "[ patterns   ] %ld cases: %ld finite non-zero, %ld zeros, %ld infinities and NaNs\n",
+        count, summary.finite, summary.zeros, summary.markers);
     print_tally(summary.octal);
     print_tally(summary.table);
     EXPECT_EQ(summary.octal.failures, 0);

@@ -51,8 +51,7 @@ TEST(Conversion, WorkedValuesInBothBuilds) {
         {arith::double_bits_from_real(0x410E6666), "8899999618530273", 1, ' ', "float 8.9"},
         {arith::double_bits_from_real(0x3F2AAAAB), "6666666865348816", 0, ' ', "float 2/3"},
         {arith::double_bits_from_real(0x4B3C614E), "12345678", 8, ' ', "float 12345678"},
-        {arith::double_bits_from_real(0xBA83126F), "1000000047497451", -2, '-',
-         "float -0.001"},
+        {arith::double_bits_from_real(0xBA83126F), "1000000047497451", -2, '-', "float -0.001"},
         // The ends of the double range.
         {0x7FEFFFFFFFFFFFFF, "1797693134862316", 309, ' ', "largest double"},
         {0x0010000000000000, "2225073858507201", -307, ' ', "smallest normal"},

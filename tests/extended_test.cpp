@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 
 #include "realops/engine.hpp"
 #include "realops/extended.hpp"
@@ -397,7 +398,7 @@ TEST(ExtendedCompare, OrdersFiniteValuesWithZerosEqual) {
     };
     for (const compare_case& c : cases) {
         EXPECT_EQ(extended_compare(c.a, c.b), c.expected)
-            << c.a.sign_exponent << " " << c.b.sign_exponent;
+            << testing::extended_text(c.a) << " against " << testing::extended_text(c.b);
     }
 }
 

@@ -23,11 +23,13 @@ struct layout_case {
     const char* body;
 };
 
-std::string body_of(const arith::field_text& text) { return std::string(text.body, text.length); }
+std::string body_of(const arith::field_text& text) {
+    return std::string(text.body, text.length);
+}
 
 void check(const layout_case& c, int capacity = 255) {
     const arith::decimal_digits record = make_record(c.digits, c.exponent);
-    const arith::field_request request{c.sign,   c.before, c.after,  c.exponent_digits,
+    const arith::field_request request{c.sign,   c.before, c.after, c.exponent_digits,
                                        c.letter, c.width,  capacity};
     arith::field_text text{};
     ASSERT_TRUE(arith::layout_number_field(record, request, text))
@@ -84,9 +86,9 @@ TEST(NumberField, ExponentForm) {
         {"1", 101, 0, 1, 6, 3, 'E', 14, 1, "1.000000E+100"},
         {"1", -98, 0, 1, 6, 3, 'E', 14, 1, "1.000000E-099"},
         {"1", -99, 0, 1, 6, 3, 'E', 14, 1, "1.000000E-100"},
-        {"15", 11, 0, 1, 2, 5, 'E', 0, 0, "1.50E+00010"},    // more exponent digits
-        {"15", 11, 0, 1, 2, 3, 0, 0, 0, "1.50+010"},         // no letter
-        {"15", 11, 0, 2, 2, 3, 'E', 0, 0, "15.00E+009"},     // exponent counted from B
+        {"15", 11, 0, 1, 2, 5, 'E', 0, 0, "1.50E+00010"}, // more exponent digits
+        {"15", 11, 0, 1, 2, 3, 0, 0, 0, "1.50+010"},      // no letter
+        {"15", 11, 0, 2, 2, 3, 'E', 0, 0, "15.00E+009"},  // exponent counted from B
         {"15", 1, 0, 3, 0, 1, 'E', 0, 0, "150.E-2"},
         {"15", 11, 0, 0, 3, 2, 'D', 0, 0, ".150D+11"},
         {"1234567", 5, 0, 1, 3, 3, 'E', 0, 0, "1.234E+004"}, // cut to B + A digits

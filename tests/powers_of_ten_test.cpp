@@ -28,8 +28,8 @@ std::set<int> powers_in(std::span<const arith::power_of_ten> table) {
 
 TEST(PowersOfTen, ReferenceRoundsToNearestEven) {
     // The reference itself, on values whose rounding is known by hand.
-    const arith_test::extended_bits three = arith_test::nearest_extended(big_unsigned(3),
-                                                                         big_unsigned(1));
+    const arith_test::extended_bits three =
+        arith_test::nearest_extended(big_unsigned(3), big_unsigned(1));
     EXPECT_EQ(three.significand, 0xC000000000000000u);
     EXPECT_EQ(three.sign_exponent, 0x4000);
     // Halfway cases go to the even significand: 2^64 + 1 lies between the

@@ -45,16 +45,16 @@ TEST(RoundDigits, WorkedValues) {
 
 TEST(RoundDigits, CutAndCarry) {
     const rounding_case cases[] = {
-        {"1234", 0, 3, "123", 0},                    // 4 cuts
-        {"1235", 0, 3, "124", 0},                    // 5 raises
-        {"12351", 0, 3, "124", 0},                   // only the first dropped digit counts
-        {"12349999", 0, 3, "123", 0},                // ... in both directions
-        {"1299", 2, 3, "13", 2},                     // carry into the middle, zero dropped
-        {"1999999999999999", 5, 3, "2", 5},          // carry leaves one digit
-        {"19999999999999999", 5, 16, "2", 5},        // 17 digits to 16
-        {"99999999999999995", -4, 16, "1", -3},      // all sixteen nines carry out
+        {"1234", 0, 3, "123", 0},               // 4 cuts
+        {"1235", 0, 3, "124", 0},               // 5 raises
+        {"12351", 0, 3, "124", 0},              // only the first dropped digit counts
+        {"12349999", 0, 3, "123", 0},           // ... in both directions
+        {"1299", 2, 3, "13", 2},                // carry into the middle, zero dropped
+        {"1999999999999999", 5, 3, "2", 5},     // carry leaves one digit
+        {"19999999999999999", 5, 16, "2", 5},   // 17 digits to 16
+        {"99999999999999995", -4, 16, "1", -3}, // all sixteen nines carry out
         {"9995", 5, 3, "1", 6},
-        {"100049", 1, 4, "1", 1},                    // the cut leaves trailing zeros
+        {"100049", 1, 4, "1", 1}, // the cut leaves trailing zeros
         {"4", 0, 1, "4", 0},
     };
     for (const rounding_case& c : cases) {
@@ -64,15 +64,12 @@ TEST(RoundDigits, CutAndCarry) {
 
 TEST(RoundDigits, NothingToCut) {
     const rounding_case cases[] = {
-        {"45", 1, 7, "45", 1},
-        {"45", 1, 2, "45", 1},
-        {"4500", 1, 7, "45", 1},    // trailing zeros still go
-        {"4500", 1, 4, "45", 1},
-        {"0", 0, 7, "0", 0},        // zero keeps its one digit
-        {"000", 0, 7, "0", 0},
-        {"0", 0, 0, "", 0},         // zero to 0 digits is nothing
-        {"45", 1, 100, "45", 1},    // more digits than the record can hold
-        {"", 3, 5, "", 3},          // nothing stays nothing
+        {"45", 1, 7, "45", 1},   {"45", 1, 2, "45", 1},
+        {"4500", 1, 7, "45", 1},                      // trailing zeros still go
+        {"4500", 1, 4, "45", 1}, {"0", 0, 7, "0", 0}, // zero keeps its one digit
+        {"000", 0, 7, "0", 0},   {"0", 0, 0, "", 0},  // zero to 0 digits is nothing
+        {"45", 1, 100, "45", 1},                      // more digits than the record can hold
+        {"", 3, 5, "", 3},                            // nothing stays nothing
         {"", 3, 0, "", 3},
     };
     for (const rounding_case& c : cases) {
@@ -99,13 +96,12 @@ TEST(RoundDigits, MarkerText) {
     // A character that is no digit cuts and leaves everything else alone,
     // trailing zeros included.
     const rounding_case cases[] = {
-        {"1#NAN", 0, 7, "1#NAN", 0}, // nothing to cut
-        {"1#INF", 0, 5, "1#INF", 0},
-        {"1#IND", 0, 1, "1", 0},     // '#' decides: cut only
-        {"1#NAN", 0, 3, "1#N", 0},   // 'A' decides
-        {"1#INF", 0, 4, "1#IN", 0},  // 'F' decides
-        {"1#IND", 0, 0, "", 0},      // '1' decides: rounds to nothing
-        {"10#", 4, 2, "10", 4},      // step 3 skipped: the zero stays
+        {"1#NAN", 0, 7, "1#NAN", 0},                          // nothing to cut
+        {"1#INF", 0, 5, "1#INF", 0}, {"1#IND", 0, 1, "1", 0}, // '#' decides: cut only
+        {"1#NAN", 0, 3, "1#N", 0},                            // 'A' decides
+        {"1#INF", 0, 4, "1#IN", 0},                           // 'F' decides
+        {"1#IND", 0, 0, "", 0},                               // '1' decides: rounds to nothing
+        {"10#", 4, 2, "10", 4},                               // step 3 skipped: the zero stays
     };
     for (const rounding_case& c : cases) {
         check(c);

@@ -11,8 +11,8 @@ namespace arith_test {
 // A record holding `digits` (at most 18 characters) with the given exponent
 // and sign. The unused part of the digit area is filled with `filler`, so a
 // routine that reads past the count is caught.
-inline arith::decimal_digits make_record(const std::string& digits, int exponent,
-                                         char sign = ' ', char filler = '7') {
+inline arith::decimal_digits make_record(const std::string& digits, int exponent, char sign = ' ',
+                                         char filler = '7') {
     arith::decimal_digits record{};
     std::memset(record.digits, filler, sizeof record.digits);
     std::memcpy(record.digits, digits.data(), digits.size());

@@ -356,8 +356,8 @@ exact_digits exact_decimal_digits(std::uint64_t bits, int wanted) {
     }
     result.rest_nonzero = !fraction.is_zero();
     if (all.size() > limit) {
-        result.rest_nonzero = result.rest_nonzero ||
-                              all.find_first_not_of('0', limit) != std::string::npos;
+        result.rest_nonzero =
+            result.rest_nonzero || all.find_first_not_of('0', limit) != std::string::npos;
         all.resize(limit);
     }
     all.resize(limit, '0');
@@ -374,9 +374,11 @@ scaled_value scale_exact(const exact_digits& exact, int scale) {
     }
     assert(places <= 19 && places <= static_cast<int>(exact.digits.size()));
     for (int index = 0; index < places; ++index) {
-        result.integer = result.integer * 10 + static_cast<std::uint64_t>(exact.digits[index] - '0');
+        result.integer =
+            result.integer * 10 + static_cast<std::uint64_t>(exact.digits[index] - '0');
     }
-    result.inexact = result.inexact || exact.digits.find_first_not_of('0', places) != std::string::npos;
+    result.inexact =
+        result.inexact || exact.digits.find_first_not_of('0', places) != std::string::npos;
     return result;
 }
 

@@ -96,7 +96,7 @@ power_table_trace power_table_digits(std::uint64_t bits, decimal_digits& out) {
         }
     }
 
-    // Step 4.
+    // Step 4: an integer short of 18 digits is raised to 10^17.
     if (n < lower_limit) {
         n = lower_limit;
         trace.raised_to_minimum = true;

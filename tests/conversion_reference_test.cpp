@@ -32,9 +32,9 @@ using arith_test::exact_digits;
 
 constexpr std::uint64_t sign_bit = 1ull << 63;
 constexpr int reference_digits = 40;
-// The significant-digit counts the property is checked at: the list and
-// edit-list counts and the ends of the range where a tie is still wider than
-// the methods' error.
+// The significant-digit counts rounded to: 7 for list-directed items, the
+// small counts of narrow fixed fields, and up to 15, the last count whose
+// ties lie farther apart than the methods' error.
 constexpr int rounding_counts[] = {0, 1, 2, 3, 5, 7, 10, 12, 15};
 
 int scale_factor() {

@@ -73,6 +73,32 @@ TEST(Conversion, DoubleOverloadReadsThePattern) {
     EXPECT_EQ(result.record.sign, '-');
 }
 
+struct sixteenth_digit_case {
+    std::uint64_t bits;
+    const char* in_arithtest;
+    const char* in_arithtest2;
+    int exponent;
+    const char* what;
+};
+
+TEST(Conversion, BuildsDifferOnlyNextToHalfwayInTheSixteenthDigit) {
+    // The biased fraction rounds at 922 * 2^-64, a little under half a unit,
+    // so an exact tie goes down; the 18-digit integer goes up, and rounding
+    // it at its 18th digit first also raises values from 0.495 of a unit.
+    const sixteenth_digit_case cases[] = {
+        {0x43118B54F22AEB02, "1234567890123456", "1234567890123457", 16,
+         "1234567890123456.5, an exact tie"},
+        {0x42FD50AFB702AE44, "5157181215321322", "5157181215321323", 15,
+         "515718121532132.25, an exact tie"},
+        {0x3CD7F62F27C162BB, "1330139167293364", "1330139167293365", -14,
+         "0.1330139167293364499603...e-14"},
+    };
+    for (const sixteenth_digit_case& c : cases) {
+        expect_digits(arithtest_build, {c.bits, c.in_arithtest, c.exponent, ' ', c.what});
+        expect_digits(arithtest2_build, {c.bits, c.in_arithtest2, c.exponent, ' ', c.what});
+    }
+}
+
 struct marker_case {
     std::uint64_t bits;
     const char* in_arithtest;

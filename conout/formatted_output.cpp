@@ -24,17 +24,6 @@ constexpr int real4_significant_digits = 7;
 // The five characters of a NaN or infinity marker text.
 constexpr int marker_length = 5;
 
-void put_repeated(char c, std::int32_t count) {
-    static constexpr std::size_t chunk = 32;
-    char bytes[chunk];
-    std::fill(bytes, bytes + chunk, c);
-    while (count > 0) {
-        const std::size_t n = std::min(static_cast<std::size_t>(count), chunk);
-        put_record_bytes(n, bytes);
-        count -= static_cast<std::int32_t>(n);
-    }
-}
-
 // Step 9: the marker text with its first character made "*", cut to w or
 // filled up to w with asterisks. No sign is written.
 void put_marker_field(const decimal_digits& marker, std::int32_t w) {
@@ -43,7 +32,7 @@ void put_marker_field(const decimal_digits& marker, std::int32_t w) {
     text[0] = '*';
     const std::int32_t shown = std::min(w, static_cast<std::int32_t>(marker_length));
     put_record_bytes(static_cast<std::size_t>(shown), text);
-    put_repeated('*', w - shown);
+    put_repeated(static_cast<std::size_t>(w - shown), '*');
 }
 
 // Steps 4 to 8 for a converted record under Fw.d.
@@ -89,7 +78,9 @@ void put_f_field(decimal_digits record, std::int32_t w, std::int32_t d) {
         put_record_bytes(static_cast<std::size_t>(text.length), text.body);
         return;
     }
-    put_repeated('*', w);
+    if (w > 0) {
+        put_repeated(static_cast<std::size_t>(w), '*');
+    }
 }
 
 } // namespace
@@ -129,16 +120,7 @@ void formatted_write_real4(Real value) {
         put_marker_field(converted.record, w);
         return;
     }
-    // A NaN or an infinity where the build writes no marker field: the
-    // conversion sets neither sign nor exponent, so the marker text is taken
-    // as five digits with exponent 1 and the sign of the value's sign bit,
-    // and laid out by the ordinary steps (+inf under F8.3: "   1.#IN").
-    decimal_digits record{};
-    std::copy(converted.record.digits, converted.record.digits + marker_length, record.digits);
-    record.count = marker_length;
-    record.exponent = 1;
-    record.sign = (value.bits & 0x80000000u) != 0 ? '-' : ' ';
-    put_f_field(record, w, d);
+    put_f_field(marker_as_number(converted.record, (value.bits & 0x80000000u) != 0), w, d);
 }
 
 void formatted_write_end() {

@@ -90,11 +90,7 @@ void list_write_real4(Real value) {
             put_marker_field(record);
             return;
         }
-        // The conversion sets no exponent or sign for an infinity or NaN: the
-        // marker is laid out as the digits of a number of exponent 1 with the
-        // value's own sign, so it shows as "1.#INF000" in the fixed form.
-        record.exponent = 1;
-        record.sign = (value.bits & 0x80000000u) != 0 ? '-' : ' ';
+        record = marker_as_number(record, (value.bits & 0x80000000u) != 0);
     }
 
     // Step 3: seven significant digits.

@@ -90,13 +90,17 @@ void put_record_bytes(std::size_t count, const char* bytes) {
 }
 
 void put_blanks(std::size_t count) {
+    put_repeated(count, ' ');
+}
+
+void put_repeated(std::size_t count, char byte) {
     while (count > 0) {
         if (record_pos == record_capacity) {
             flush_record_buffer();
         }
         const std::size_t room = record_capacity - record_pos;
         const std::size_t n = count < room ? count : room;
-        std::memset(record_buffer + record_pos, ' ', n);
+        std::memset(record_buffer + record_pos, byte, n);
         record_pos += n;
         count -= n;
     }

@@ -15,6 +15,8 @@ void begin_console_record();
 // Appends bytes; a full buffer is flushed before the 129th byte.
 void put_record_bytes(std::size_t count, const char* bytes);
 void put_blanks(std::size_t count);
+// Appends `count` copies of one byte in the same way.
+void put_repeated(std::size_t count, char byte);
 // Writes out the buffer (carriage control for the first piece of a record).
 void flush_record_buffer();
 // Ends the current record: flushes it and leaves its line end owed.

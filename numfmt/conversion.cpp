@@ -80,4 +80,11 @@ conversion_result to_decimal_digits_bits(std::uint64_t bits, const build_descrip
     return result;
 }
 
+decimal_digits marker_as_number(const decimal_digits& marker, bool negative) {
+    decimal_digits record = marker;
+    record.exponent = 1;
+    record.sign = negative ? '-' : ' ';
+    return record;
+}
+
 } // namespace arith

@@ -59,6 +59,21 @@ std::uint8_t console_write(unit& u, const char* bytes, std::size_t count) {
     return static_cast<std::uint8_t>(u.io_error_category);
 }
 
+// Appends `count` bytes that `fill` puts in place; a full buffer leaves
+// before the next byte arrives.
+template <typename Fill> void append_in_pieces(std::size_t count, Fill fill) {
+    while (count > 0) {
+        if (record_pos == record_capacity) {
+            flush_record_buffer();
+        }
+        const std::size_t room = record_capacity - record_pos;
+        const std::size_t n = count < room ? count : room;
+        fill(record_buffer + record_pos, n);
+        record_pos += n;
+        count -= n;
+    }
+}
+
 // A nonzero category ends the run through the report.
 void check(std::uint8_t category) {
     if (category != 0) {
@@ -76,17 +91,10 @@ void begin_console_record() {
 }
 
 void put_record_bytes(std::size_t count, const char* bytes) {
-    while (count > 0) {
-        if (record_pos == record_capacity) {
-            flush_record_buffer();
-        }
-        const std::size_t room = record_capacity - record_pos;
-        const std::size_t n = count < room ? count : room;
-        std::memcpy(record_buffer + record_pos, bytes, n);
-        record_pos += n;
+    append_in_pieces(count, [&bytes](char* to, std::size_t n) {
+        std::memcpy(to, bytes, n);
         bytes += n;
-        count -= n;
-    }
+    });
 }
 
 void put_blanks(std::size_t count) {
@@ -94,16 +102,7 @@ void put_blanks(std::size_t count) {
 }
 
 void put_repeated(std::size_t count, char byte) {
-    while (count > 0) {
-        if (record_pos == record_capacity) {
-            flush_record_buffer();
-        }
-        const std::size_t room = record_capacity - record_pos;
-        const std::size_t n = count < room ? count : room;
-        std::memset(record_buffer + record_pos, byte, n);
-        record_pos += n;
-        count -= n;
-    }
+    append_in_pieces(count, [byte](char* to, std::size_t n) { std::memset(to, byte, n); });
 }
 
 void flush_record_buffer() {

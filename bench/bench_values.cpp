@@ -30,9 +30,9 @@ value_set make_values() {
         const bool negative = (engine() & 1u) != 0;
         // significand * 10^(decade - 6), rounded once to double, then to float.
         const int shift = decade - 6;
-        const double magnitude =
-            shift >= 0 ? significand * exact_powers[static_cast<std::size_t>(shift)]
-                       : significand / exact_powers[static_cast<std::size_t>(-shift)];
+        const double magnitude = shift >= 0
+                                     ? significand * exact_powers[static_cast<std::size_t>(shift)]
+                                     : significand / exact_powers[static_cast<std::size_t>(-shift)];
         const float value = static_cast<float>(negative ? -magnitude : magnitude);
         floats[i] = value;
         patterns[i] = std::bit_cast<std::uint32_t>(value);

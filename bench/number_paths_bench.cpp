@@ -34,13 +34,13 @@ constexpr std::size_t edit_list_length = sizeof edit_list - 1;
 // Bytes per value that reached the sink: a check, in the output, that every
 // statement wrote its record.
 void count_values(benchmark::State& state, std::size_t bytes_before) {
-    const double values = static_cast<double>(value_count) * static_cast<double>(state.iterations());
-    state.counters["per_value"] = benchmark::Counter(
-        static_cast<double>(value_count), benchmark::Counter::kIsIterationInvariantRate |
-                                              benchmark::Counter::kInvert);
+    const double values =
+        static_cast<double>(value_count) * static_cast<double>(state.iterations());
+    state.counters["per_value"] = benchmark::Counter(static_cast<double>(value_count),
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
     if (bytes_before != static_cast<std::size_t>(-1)) {
-        state.counters["bytes/value"] =
-            static_cast<double>(sink_bytes() - bytes_before) / values;
+        state.counters["bytes/value"] = static_cast<double>(sink_bytes() - bytes_before) / values;
     }
 }
 
@@ -149,14 +149,12 @@ void configure(benchmark::internal::Benchmark* b) {
 void register_benchmarks() {
     for (const build_description* build : {&arithtest_build, &arithtest2_build}) {
         const std::string suffix = std::string("/") + build->name;
-        configure(benchmark::RegisterBenchmark(("f8.3_statement" + suffix).c_str(),
-                                               f83_statement, build));
-        configure(
-            benchmark::RegisterBenchmark(("f8.3_items" + suffix).c_str(), f83_items, build));
-        configure(benchmark::RegisterBenchmark(("list_statement" + suffix).c_str(),
-                                               list_statement, build));
-        configure(
-            benchmark::RegisterBenchmark(("list_items" + suffix).c_str(), list_items, build));
+        configure(benchmark::RegisterBenchmark(("f8.3_statement" + suffix).c_str(), f83_statement,
+                                               build));
+        configure(benchmark::RegisterBenchmark(("f8.3_items" + suffix).c_str(), f83_items, build));
+        configure(benchmark::RegisterBenchmark(("list_statement" + suffix).c_str(), list_statement,
+                                               build));
+        configure(benchmark::RegisterBenchmark(("list_items" + suffix).c_str(), list_items, build));
     }
     configure(benchmark::RegisterBenchmark("to_decimal_digits/octal_powers", conversion,
                                            &arithtest_build));

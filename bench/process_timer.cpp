@@ -36,8 +36,8 @@ struct program {
 
 struct sink {
     const char* name;
-    int write_fd;       // the child's standard output
-    int drain_fd;       // read after each run, or -1
+    int write_fd; // the child's standard output
+    int drain_fd; // read after each run, or -1
 };
 
 [[noreturn]] void fail(const char* what) {
@@ -179,8 +179,7 @@ void time_programs(std::array<program, count>& programs, const sink& out, int ru
     }
 }
 
-void print_row(const char* sink_name, const char* label, double item, double floor,
-               double target) {
+void print_row(const char* sink_name, const char* label, double item, double floor, double target) {
     const double ratio = item / floor;
     char verdict[24] = "";
     if (target > 0) {

@@ -34,7 +34,11 @@ control_bytes carriage_control_for(char control) {
     }
 }
 
-// One write of exactly these bytes. A failure is recorded on the unit and
+// One write of exactly these bytes. Both programs hand the console a
+// carriage-control sequence or a piece of record text in one write: the bytes
+// are the same as one write per byte would give, a reader of a pipe gets each
+// line in one or two pieces instead of one system call per character, and a
+// run costs a dozen writes instead of a hundred. A failure is recorded on the unit and
 // returned as its category; where the console write cannot fail, nothing is
 // recorded and the bytes that did not go out are simply lost.
 std::uint8_t console_write(unit& u, const char* bytes, std::size_t count) {

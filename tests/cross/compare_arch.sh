@@ -1,0 +1,451 @@
+#!/usr/bin/env bash
+# The same bytes on a second architecture: builds the programs for the build
+# machine (x86-64, whose floating-point unit holds the 80-bit extended format)
+# and for aarch64 (whose long double is another format, so every result comes
+# from the software arithmetic), runs both deliverables and a set of driver
+# scripts on each, the aarch64 ones under qemu-aarch64, and compares standard
+# output, standard error and exit status byte for byte.
+#
+#   tests/cross/compare_arch.sh [--no-build] [--native DIR] [--cross DIR] [--keep DIR]
+#
+#   --no-build    use the programs already built in the two directories
+#   --native DIR  the native build directory (default: build, preset "default")
+#   --cross DIR   the aarch64 build directory (default: build-aarch64, preset "aarch64")
+#   --keep DIR    leave every script and every output in DIR (new or empty,
+#                 or made by this check before)
+#
+# The emulator is $QEMU_AARCH64 (default: qemu-aarch64). One line per script,
+# then the count. The exit status is 1 when any run differs, 2 when the check
+# cannot be made (a program missing or built for the wrong machine).
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+here="$root/tests/cross"
+native_dir="$root/build"
+cross_dir="$root/build-aarch64"
+build=1
+keep=""
+qemu="${QEMU_AARCH64:-qemu-aarch64}"
+
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --no-build) build=0 ;;
+    --native) native_dir="$(realpath -m "$2")"; shift ;;
+    --cross) cross_dir="$(realpath -m "$2")"; shift ;;
+    --keep) keep="$(realpath -m "$2")"; shift ;;
+    *) echo "compare_arch: unknown argument \"$1\"" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+# Step 1: the two builds. The native one is the ordinary release build; the
+# cross one has no tests, only the three programs. A directory given on the
+# command line is built as it was configured.
+if [ "$build" = 1 ]; then
+  cd "$root"
+  [ "$native_dir" != "$root/build" ] || cmake --preset default >/dev/null
+  cmake --build "$native_dir" -j8 --target arithtest arithtest2 arithscript >/dev/null
+  [ "$cross_dir" != "$root/build-aarch64" ] || cmake --preset aarch64 >/dev/null
+  cmake --build "$cross_dir" -j8 --target arithtest arithtest2 arithscript >/dev/null
+fi
+
+# Step 2: make sure the comparison is between two architectures: the ELF
+# machine field (bytes 18 and 19) is 0x3E for x86-64 and 0xB7 for aarch64.
+elf_machine() {
+  od -An -tx1 -j18 -N2 "$1" | tr -d ' \n'
+}
+for p in arithtest arithtest2 arithscript; do
+  for want in "$native_dir/$p:3e00" "$cross_dir/$p:b700"; do
+    file="${want%:*}"
+    if [ ! -x "$file" ]; then
+      echo "compare_arch: $file is missing" >&2
+      exit 2
+    fi
+    if [ "$(elf_machine "$file")" != "${want##*:}" ]; then
+      echo "compare_arch: $file is not built for the expected machine" >&2
+      exit 2
+    fi
+  done
+done
+if ! command -v "$qemu" >/dev/null; then
+  echo "compare_arch: no emulator \"$qemu\"" >&2
+  exit 2
+fi
+
+if [ -n "$keep" ]; then
+  work="$keep"
+  if [ -e "$work" ] && [ -n "$(ls -A "$work")" ] && [ ! -e "$work/.compare_arch" ]; then
+    echo "compare_arch: $work exists and was not made by this check" >&2
+    exit 2
+  fi
+  rm -rf "$work"
+  mkdir -p "$work"
+  touch "$work/.compare_arch"
+else
+  work="$(mktemp -d)"
+fi
+mkdir -p "$work/scripts" "$work/x86-64" "$work/aarch64"
+
+# Step 3: the scripts. The hand-written ones are copied; the runs that end on
+# one path each come from cases.txt; the rest are generated from a fixed seed,
+# so every run of this check feeds the same statements to both builds.
+
+cp "$here"/scripts/*.script "$work/scripts/"
+
+while IFS= read -r line; do
+  case "$line" in '' | '#'*) continue ;; esac
+  IFS='|' read -r -a fields <<<"$line"
+  name="$(echo "${fields[0]}" | tr -d ' ')"
+  options="$(echo "${fields[1]}" | sed 's/^ *//; s/ *$//')"
+  {
+    [ -z "$options" ] || echo "# arithscript: $options"
+    for ((i = 2; i < ${#fields[@]}; i++)); do
+      echo "${fields[i]}" | sed 's/^ *//; s/ *$//'
+    done
+  } >"$work/scripts/$name.script"
+done <"$here/cases.txt"
+
+# A long script ends with this stop, so that a statement which ends the run
+# early (and leaves the rest untested) shows.
+last_statement='stop "all statements ran"'
+
+# xorshift32, kept in 32 bits of the shell's 64-bit arithmetic.
+rng=2463534242
+next() {
+  rng=$(((rng ^ (rng << 13)) & 0xFFFFFFFF))
+  rng=$((rng ^ (rng >> 17)))
+  rng=$(((rng ^ (rng << 5)) & 0xFFFFFFFF))
+}
+
+# A finite Real of a class drawn at random: zeros, subnormals, the edges of
+# the ranges, and normals whose exponent field lies in [lo, hi]. The
+# significand keeps only its leading bits half of the time, so that products
+# and sums land on halfway cases of the rounding to Real.
+drawn=0
+draw_finite() {
+  local lo=$1 hi=$2 sign exponent significand
+  next
+  sign=$(((rng & 1) << 31))
+  case $(((rng >> 1) % 16)) in
+    0) drawn=$sign; return ;;
+    1 | 2)
+      next
+      significand=$((rng & 0x7FFFFF))
+      [ "$significand" != 0 ] || significand=1
+      drawn=$((sign | significand))
+      return
+      ;;
+    3)
+      next
+      local edges=(0x00000001 0x007FFFFF 0x00800000 0x00800001 0x3F7FFFFF 0x3F800000 0x3F800001
+        0x4B7FFFFF 0x7F000000 0x7F7FFFFF)
+      drawn=$((sign | edges[rng % ${#edges[@]}]))
+      return
+      ;;
+  esac
+  next
+  exponent=$((lo + rng % (hi - lo + 1)))
+  next
+  significand=$((rng & 0x7FFFFF))
+  if [ $((rng >> 31)) = 1 ]; then
+    significand=$((significand & ~((1 << (rng >> 24 & 0x1F) % 23) - 1) & 0x7FFFFF))
+  fi
+  drawn=$((sign | exponent << 23 | significand))
+}
+# The exponent field of a finite Real, a subnormal's counted as 1.
+exponent_field() {
+  local e=$((($1 >> 23) & 0xFF))
+  field=$((e == 0 ? 1 : e))
+}
+
+# Every exponent field, both signs, five significands each: every magnitude,
+# subnormals, infinities and NaNs of both kinds.
+{
+  echo "# Every exponent field with five significands, both signs."
+  for ((e = 0; e < 256; e++)); do
+    for sign in 0 1; do
+      next
+      base=$((sign << 31 | e << 23))
+      printf 'list real4 0x%08X real4 0x%08X real4 0x%08X real4 0x%08X real4 0x%08X\n' \
+        $base $((base | 1)) $((base | 0x400000)) $((base | 0x7FFFFF)) $((base | (rng & 0x7FFFFF)))
+    done
+  done
+  echo "$last_statement"
+} >"$work/scripts/gen_list_exponents.script"
+
+# Decimal literals near every power of ten, many of them next to a boundary
+# of the rounding to 7 digits or of the choice of form.
+{
+  echo "# Decimal literals near every power of ten."
+  for ((k = -46; k <= 39; k++)); do
+    printf 'list'
+    for m in 1 9.9999995 9.999999 9.9999996 9.99999949 5 1.0000005 1.00000049 1.2345675 \
+      -7.654321 4.5 9.5 -3.3333333; do
+      printf ' real4 %se%d' "$m" "$k"
+    done
+    printf '\n'
+  done
+  echo "$last_statement"
+} >"$work/scripts/gen_list_decimal.script"
+
+# Random patterns, every class as it comes.
+{
+  echo "# Random patterns."
+  for ((n = 0; n < 500; n++)); do
+    printf 'list'
+    for ((j = 0; j < 4; j++)); do
+      next
+      printf ' real4 0x%08X' $rng
+    done
+    printf '\n'
+  done
+  echo "$last_statement"
+} >"$work/scripts/gen_list_random.script"
+
+# Formatted output of random values under several edit lists, including
+# fields too narrow for their value and fields with long fractions.
+{
+  echo "# Random values under several edit lists."
+  for edit in "(1x,f8.3)" "(1x,f12.6)" "(1x,f20.10)" "(1x,f6.0)" "(1x,f50.45)" \
+    "(2(1x,f15.7))" "(1x,f40.2)" "(3x,2f9.1,1x)" "(1x,f4.1)"; do
+    for ((n = 0; n < 40; n++)); do
+      printf 'format 32767 "%s"' "$edit"
+      for ((j = 0; j < 4; j++)); do
+        draw_finite 97 157
+        printf ' real4 0x%08X' $drawn
+      done
+      printf '\n'
+    done
+  done
+  echo "$last_statement"
+} >"$work/scripts/gen_format_random.script"
+
+# Products, quotients, sums and orders of random finite operands chosen so
+# that no unmasked condition (overflow, zero divide, invalid) ends the run.
+{
+  echo "# Random arithmetic whose conditions are all masked."
+  for ((n = 0; n < 1500; n++)); do
+    draw_finite 1 254
+    a=$drawn
+    exponent_field $a
+    ea=$field
+    while :; do
+      draw_finite 1 254
+      exponent_field $drawn
+      [ $((ea + field)) -gt 380 ] || break
+    done
+    printf 'multiply 0x%08X 0x%08X\n' $a $drawn
+
+    # The second addend's exponent lies near the first's, where the
+    # alignment and the rounding to Real have work to do. Below the largest
+    # binade on both sides no sum can overflow; an edge value drawn there is
+    # drawn again.
+    while :; do
+      draw_finite 1 253
+      exponent_field $drawn
+      [ $field -gt 253 ] || break
+    done
+    a=$drawn
+    ea=$field
+    lo=$((ea > 31 ? ea - 30 : 1))
+    hi=$((ea < 223 ? ea + 30 : 253))
+    while :; do
+      draw_finite $lo $hi
+      exponent_field $drawn
+      [ $field -gt 253 ] || break
+    done
+    printf 'add 0x%08X 0x%08X\n' $a $drawn
+
+    draw_finite 1 254
+    next
+    case $((rng % 4)) in
+      0) divisor=$((rng % 21 - 10)) ;;
+      1) divisor=$((1 << (rng >> 8) % 31)) ;;
+      2) divisor=$((rng - (rng >> 31 << 32))) ;;
+      *) divisor=$((rng % 2 ? 2147483647 : -2147483648)) ;;
+    esac
+    [ "$divisor" != 0 ] || divisor=3
+    printf 'divide 0x%08X %d\n' $drawn $divisor
+
+    draw_finite 1 254
+    a=$drawn
+    next
+    case $((rng % 4)) in
+      0) b=$a ;;
+      1) b=$((a ^ 1)) ;;
+      2) b=$((a ^ 0x80000000)) ;;
+      *) draw_finite 1 254; b=$drawn ;;
+    esac
+    printf 'compare 0x%08X 0x%08X\n' $a $b
+  done
+  echo "$last_statement"
+} >"$work/scripts/gen_arith_random.script"
+
+# Step 4: run everything on both architectures. Each run gets the same
+# input (for the pause statement) and no inherited NO87.
+printf 'go on\n\nand on\n\n\n' >"$work/input"
+
+# The third line of a run-time error report shows stack depths measured on
+# the host, which depend on the compiler's frames for each architecture: its
+# frame and stack fields are masked, and only on that line. Should the line
+# ever take another shape, all of it is masked.
+mask_report() {
+  LC_ALL=C sed -E \
+    -e '/^PC =/{s/(, FP =) [0-9A-F]{4}(, SP =) [0-9A-F]{4}/\1 ####\2 ####/;t' \
+    -e "s/^PC =[^$(printf '\r')]*/PC = (masked)/;}" "$1"
+}
+
+# run ARCH NAME NO87 PROGRAM ARGS...: NO87 is "-" for none.
+run() {
+  local arch=$1 name=$2 no87=$3 program=$4 dir runner=()
+  shift 4
+  if [ "$arch" = x86-64 ]; then
+    dir=$native_dir
+  else
+    dir=$cross_dir
+    runner=("$qemu")
+  fi
+  local env_args=(-u NO87)
+  [ "$no87" = - ] || env_args+=("NO87=$no87")
+  local out="$work/$arch/$name"
+  local status=0
+  env "${env_args[@]}" timeout 300 "${runner[@]}" "$dir/$program" "$@" \
+    <"$work/input" >"$out.raw" 2>"$out.err" || status=$?
+  echo "$status" >"$out.status"
+  mask_report "$out.raw" >"$out.out"
+}
+
+# compare NAME: empty when the two architectures agree, otherwise what differs.
+compare() {
+  local name=$1 what=""
+  for part in out err status; do
+    if ! cmp -s "$work/x86-64/$name.$part" "$work/aarch64/$name.$part"; then
+      what="$what $part"
+    fi
+  done
+  echo "$what"
+}
+
+# The first line that differs, from each architecture, its bytes made visible
+# (^M is the carriage return, $ the line's end, M- a byte from 0x80).
+show_difference() {
+  local name=$1 part at line
+  for part in out err status; do
+    local a="$work/x86-64/$name.$part" b="$work/aarch64/$name.$part"
+    if ! cmp -s "$a" "$b"; then
+      at="$(cmp "$a" "$b" 2>&1 | head -1 || true)"
+      line="$(echo "$at" | sed -n 's/.*line \([0-9]*\).*/\1/p')"
+      echo "      $part, ${at#*differ: }"
+      for arch in x86-64 aarch64; do
+        printf '      %-8s %s\n' "$arch:" \
+          "$(sed -n "${line:-1}p" "$work/$arch/$name.$part" | cat -A | head -c 160)"
+      done
+    fi
+  done
+}
+
+scripts_total=0
+scripts_same=0
+runs_total=0
+runs_same=0
+refused=0
+cut_short=0
+
+# One line per script (or deliverable) over its variants: each variant is a
+# build and the NO87 setting, run on both architectures.
+check() {
+  local label=$1
+  shift
+  local differing=() name
+  for name in "$@"; do
+    runs_total=$((runs_total + 1))
+    local what
+    what="$(compare "$name")"
+    if [ -z "$what" ]; then
+      runs_same=$((runs_same + 1))
+    else
+      differing+=("$name:$what")
+    fi
+    # The driver refuses a malformed script with status 2, and a long
+    # script that stops early leaves statements untested: defects of the
+    # script, not results.
+    if [ "$(cat "$work/x86-64/$name.status")" = 2 ]; then
+      refused=$((refused + 1))
+      differing+=("$name: refused by the driver: $(head -1 "$work/x86-64/$name.err")")
+    elif [ "$must_finish" = 1 ] &&
+      [ "$(tail -c 20 "$work/x86-64/$name.out")" != "all statements ran"$'\r' ]; then
+      cut_short=$((cut_short + 1))
+      differing+=("$name: ended before its last statement")
+    fi
+  done
+  scripts_total=$((scripts_total + 1))
+  if [ ${#differing[@]} = 0 ]; then
+    scripts_same=$((scripts_same + 1))
+    printf 'same     %s (%d runs)\n' "$label" $#
+  else
+    printf 'DIFFERS  %s\n' "$label"
+    for d in "${differing[@]}"; do
+      echo "    ${d}"
+      show_difference "${d%%:*}"
+    done
+  fi
+}
+
+# The deliverables, with and without NO87 (which arithtest2 does not read):
+# RUN NAME|NO87 value ("-" for none). An empty value selects the software
+# arithmetic and shows nothing; another value is shown first.
+deliverable_runs=(
+  "arithtest|arithtest|-"
+  "arithtest|arithtest.no87|"
+  "arithtest|arithtest.no87-shown|no coprocessor"
+  "arithtest2|arithtest2|-"
+  "arithtest2|arithtest2.no87-shown|no coprocessor"
+)
+must_finish=0
+for program in arithtest arithtest2; do
+  names=()
+  for entry in "${deliverable_runs[@]}"; do
+    IFS='|' read -r wanted name no87 <<<"$entry"
+    [ "$wanted" = "$program" ] || continue
+    for arch in x86-64 aarch64; do
+      run "$arch" "$name" "$no87" "$program"
+    done
+    names+=("$name")
+  done
+  check "$program" "${names[@]}"
+done
+
+# Every script under each build of the driver: arithtest on the coprocessor
+# path, arithtest with NO87 set (the software path on both hosts), arithtest2.
+for script in "$work"/scripts/*.script; do
+  base="$(basename "$script" .script)"
+  read -r -a options <<<"$(sed -n 's/^# arithscript: //p' "$script" | head -1)"
+  must_finish=0
+  [ "$(tail -n 1 "$script")" != "$last_statement" ] || must_finish=1
+  names=()
+  for variant in "arithtest|-" "arithtest|" "arithtest2|-"; do
+    build_name="${variant%%|*}"
+    no87="${variant#*|}"
+    suffix="$build_name"
+    [ "$no87" = - ] || suffix="$build_name.no87"
+    name="$base.$suffix"
+    for arch in x86-64 aarch64; do
+      run "$arch" "$name" "$no87" arithscript --build "$build_name" "${options[@]}" "$script"
+    done
+    names+=("$name")
+  done
+  check "$base" "${names[@]}"
+done
+
+echo "$scripts_same of $scripts_total scripts and deliverables the same on x86-64 and aarch64" \
+  "($runs_same of $runs_total runs)"
+ok=0
+[ "$scripts_same" = "$scripts_total" ] && [ "$refused" = 0 ] && [ "$cut_short" = 0 ] || ok=1
+if [ -z "$keep" ]; then
+  if [ "$ok" = 0 ]; then
+    rm -rf "$work"
+  else
+    echo "outputs kept in $work"
+  fi
+fi
+exit "$ok"

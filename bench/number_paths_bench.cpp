@@ -189,7 +189,8 @@ constexpr ratio_row summary_rows[] = {
 int main(int argc, char** argv) {
     using namespace arith::bench;
     // Repetitions of different benchmarks are interleaved, so that a slow
-    // phase of the machine does not fall on one benchmark alone.
+    // phase of the machine does not fall on one benchmark alone. A later
+    // argument can turn it off.
     std::vector<char*> args(argv, argv + argc);
     std::string interleave = "--benchmark_enable_random_interleaving=true";
     args.insert(args.begin() + 1, interleave.data());
@@ -206,7 +207,6 @@ int main(int argc, char** argv) {
 
     std::cout << "\nPer value, " << value_count << " single-precision values (seed " << value_seed
               << "), median of the repetitions:\n";
-    const int missed = print_ratio_table(std::cout, reporter, summary_rows);
-    std::cout << (missed == 0 ? "every target met\n" : "some targets missed\n");
+    print_ratio_table(std::cout, reporter, summary_rows);
     return 0;
 }

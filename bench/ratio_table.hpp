@@ -33,9 +33,13 @@ struct ratio_row {
     double target;        // the ratio must be at most this; 0 for no target
 };
 
-// Prints one line per row whose two benchmarks ran; returns the number of
-// rows that missed their target.
-int print_ratio_table(std::ostream& out, const ratio_reporter& times,
-                      std::span<const ratio_row> rows);
+struct ratio_summary {
+    int missed;  // rows over their target
+    int not_run; // rows whose benchmarks did not both run (a filter left them out)
+};
+
+// Prints one line per row whose two benchmarks ran, then a verdict line.
+ratio_summary print_ratio_table(std::ostream& out, const ratio_reporter& times,
+                                std::span<const ratio_row> rows);
 
 } // namespace arith::bench

@@ -72,7 +72,7 @@ void put_f_field(decimal_digits record, std::int32_t w, std::int32_t d) {
                                 .exponent_letter = 0,
                                 .width = w,
                                 .capacity = build.field_capacity};
-    field_text text{};
+    field_text text; // filled by the layout; no need to clear 255 bytes
     if (layout_number_field(record, request, text) && text.total() == w) {
         put_blanks(static_cast<std::size_t>(text.leading_blanks));
         put_record_bytes(static_cast<std::size_t>(text.length), text.body);

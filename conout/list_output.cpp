@@ -122,7 +122,7 @@ void list_write_real4(Real value) {
     // build insists on the width, a text of another width is asterisks. A
     // negative value of eight integer digits is one character too wide for
     // the 16-column fixed field and therefore shows as asterisks too.
-    field_text text{};
+    field_text text; // filled by the layout; no need to clear 255 bytes
     const bool built = layout_number_field(record, request, text);
     if (!built || (build.list_rejects_misfit && text.total() != request.width)) {
         char stars[32];

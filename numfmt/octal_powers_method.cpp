@@ -25,6 +25,28 @@ constexpr fraction_word bias = static_cast<fraction_word>(922) << (point - 64);
 
 constexpr int digit_count = 16;
 
+constexpr char digit_pairs[] = "00010203040506070809101112131415161718192021222"
+                               "324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626"
+                               "364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
+
+// Eight decimal digits of v < 10^8, leading zeros kept.
+void put_eight(std::uint32_t v, char* out) {
+    const std::uint32_t hi = v / 10000u, lo = v % 10000u;
+    const std::uint32_t p[4] = {hi / 100u, hi % 100u, lo / 100u, lo % 100u};
+    for (int i = 0; i < 4; ++i) {
+        out[2 * i] = digit_pairs[2 * p[i]];
+        out[2 * i + 1] = digit_pairs[2 * p[i] + 1];
+    }
+}
+
+// y >= limit for two positive normal values.
+bool at_or_above(extended y, extended limit) {
+    const unsigned ey = y.sign_exponent & 0x7FFFu, el = limit.sign_exponent & 0x7FFFu;
+    return ey != el ? ey > el : y.significand >= limit.significand;
+}
+
 } // namespace
 
 std::int32_t octal_powers_exponent_estimate(std::uint32_t biased_exponent, std::uint32_t top_bits) {
@@ -63,7 +85,7 @@ void octal_powers_digits(std::uint64_t bits, decimal_digits& out) {
     }
 
     // Step 3: an estimate one too low leaves y near or above 1.
-    if (extended_compare(y, digit_limit) >= 0) {
+    if (at_or_above(y, digit_limit)) {
         y = extended_multiply(y, nearest_one_tenth(), flags);
         k += 1;
     }
@@ -79,11 +101,16 @@ void octal_powers_digits(std::uint64_t bits, decimal_digits& out) {
         fraction = y.significand >> -shift;
     }
     fraction += bias;
-    for (int place = 0; place < digit_count; ++place) {
-        fraction *= 10;
-        out.digits[place] = static_cast<char>('0' + static_cast<int>(fraction >> point));
-        fraction &= fraction_mask;
-    }
+    // floor(fraction * 10^16 / 2^124): the sixteen digits of repeated
+    // multiplication by ten, in one product.
+    constexpr std::uint64_t ten_to_16 = 10000000000000000ull;
+    const std::uint64_t hi = static_cast<std::uint64_t>(fraction >> 64);
+    const std::uint64_t lo = static_cast<std::uint64_t>(fraction);
+    const fraction_word low_product = static_cast<fraction_word>(lo) * ten_to_16;
+    const fraction_word upper = static_cast<fraction_word>(hi) * ten_to_16 + (low_product >> 64);
+    const std::uint64_t all = static_cast<std::uint64_t>(upper >> (point - 64));
+    put_eight(static_cast<std::uint32_t>(all / 100000000u), out.digits);
+    put_eight(static_cast<std::uint32_t>(all % 100000000u), out.digits + 8);
 
     // Step 5: no trailing zeros (the first digit is at least 1).
     int count = digit_count;

@@ -37,14 +37,41 @@ extended power_of_ten_product(std::int32_t m, unsigned& flags) {
     return product;
 }
 
+// The greedy products, each made once when first asked for: the same
+// rounded value every time, since the product depends on m alone.
+constexpr std::int32_t memo_size = 400;
+extended product_memo[memo_size];
+bool product_known[memo_size];
+
+extended memo_power(std::int32_t m, unsigned& flags) {
+    if (m >= memo_size) {
+        return power_of_ten_product(m, flags);
+    }
+    if (!product_known[m]) {
+        product_memo[m] = power_of_ten_product(m, flags);
+        product_known[m] = true;
+    }
+    return product_memo[m];
+}
+
 // Step 2: |x| * 10^(18 - k), or |x| / 10^(k - 18), rounded to an integer.
 std::uint64_t scaled_integer(extended magnitude, std::int32_t k, unsigned& flags) {
     const std::int32_t m = 18 - k;
-    const extended scaled =
-        m >= 0 ? extended_multiply(magnitude, power_of_ten_product(m, flags), flags)
-               : extended_divide(magnitude, power_of_ten_product(-m, flags), flags);
+    const extended scaled = m >= 0 ? extended_multiply(magnitude, memo_power(m, flags), flags)
+                                   : extended_divide(magnitude, memo_power(-m, flags), flags);
     return extended_to_u64(scaled);
 }
+
+constexpr std::int32_t lowest_e = -1100;
+constexpr std::int32_t estimate_count = 2200;
+std::int16_t estimate_memo[estimate_count];
+bool estimate_known[estimate_count];
+
+constexpr char digit_pairs[] = "00010203040506070809101112131415161718192021222"
+                               "324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626"
+                               "364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
 
 } // namespace
 
@@ -67,7 +94,17 @@ power_table_trace power_table_digits(std::uint64_t bits, decimal_digits& out) {
     const std::int32_t e =
         static_cast<std::int32_t>(magnitude.sign_exponent & 0x7FFFu) - extended_bias;
     power_table_trace trace{};
-    std::int32_t k = power_table_exponent_estimate(e);
+    std::int32_t k = 0;
+    const std::int32_t slot = e - lowest_e;
+    if (slot >= 0 && slot < estimate_count) {
+        if (!estimate_known[slot]) {
+            estimate_memo[slot] = static_cast<std::int16_t>(power_table_exponent_estimate(e));
+            estimate_known[slot] = true;
+        }
+        k = estimate_memo[slot];
+    } else {
+        k = power_table_exponent_estimate(e);
+    }
     trace.estimate = k;
 
     // Steps 2 and 3: scale to 18 integer digits; a result of 10^18 or more
@@ -104,9 +141,11 @@ power_table_trace power_table_digits(std::uint64_t bits, decimal_digits& out) {
 
     // Step 5: the 17 leading of the 18 digits, rounded to 16.
     char all[18];
-    for (int place = 17; place >= 0; --place) {
-        all[place] = static_cast<char>('0' + n % 10);
-        n /= 10;
+    for (int place = 16; place >= 0; place -= 2) {
+        const unsigned pair = static_cast<unsigned>(n % 100);
+        n /= 100;
+        all[place] = digit_pairs[2 * pair];
+        all[place + 1] = digit_pairs[2 * pair + 1];
     }
     for (int place = 0; place < 17; ++place) {
         out.digits[place] = all[place];

@@ -6,6 +6,21 @@ namespace arith {
 extended extended_multiply(extended a, extended b, unsigned& flags) {
     using namespace ext_detail;
 
+    // Two normal operands, the common case: nothing to resolve or classify.
+    const unsigned ea = a.sign_exponent & exponent_mask;
+    const unsigned eb = b.sign_exponent & exponent_mask;
+    if (ea - 1u < 0x7FFEu && eb - 1u < 0x7FFEu && (a.significand & integer_bit) != 0 &&
+        (b.significand & integer_bit) != 0) {
+        u128 product = static_cast<u128>(a.significand) * b.significand;
+        std::int32_t exponent = static_cast<std::int32_t>(ea + eb) - extended_bias;
+        if ((product >> 127) != 0) {
+            ++exponent;
+        } else {
+            product <<= 1;
+        }
+        return round_to_extended(is_negative(a) != is_negative(b), exponent, product, flags);
+    }
+
     // Step 1: unsupported encodings and NaNs.
     extended special{};
     if (resolve_special_operands(a, b, flags, special)) {

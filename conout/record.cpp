@@ -110,7 +110,7 @@ void put_repeated(std::size_t count, char byte) {
 }
 
 void flush_record_buffer() {
-    unit& u = *console_unit;
+    const unit& u = *console_unit;
     std::size_t start = 0;
     // Step 1: the first piece of a record carries its control character.
     if (u.at_record_start != 0 && record_pos > 0) {

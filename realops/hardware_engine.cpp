@@ -48,6 +48,7 @@ class unit_session {
     unit_session(const unit_session&) = delete;
     unit_session& operator=(const unit_session&) = delete;
 
+    // NOLINTNEXTLINE(readability-convert-member-functions-to-static)
     unsigned conditions() const {
         std::fenv_t now;
         std::fegetenv(&now);

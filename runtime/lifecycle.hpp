@@ -33,5 +33,7 @@ inline constexpr int guard_exit_status = 254;
 
 // Marks that the run ends through the error report.
 void note_run_failed();
+// Forgets how an earlier run in the same process ended (tests, fuzzing).
+void reset_run_state();
 
 } // namespace arith

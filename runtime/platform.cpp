@@ -7,8 +7,6 @@
 
 #include <unistd.h>
 
-extern char** environ;
-
 namespace arith::platform {
 
 namespace {
@@ -133,7 +131,7 @@ void default_interrupt(int signal_number) {
     sigemptyset(&set);
     sigaddset(&set, signal_number);
     ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    ::raise(signal_number);
+    (void)::raise(signal_number);
     // Not reached unless the signal is ignored by the host.
     ::_exit(128 + signal_number);
 }

@@ -40,14 +40,14 @@ void put_piece(const report_field& field) {
 }
 
 const char* category_text(std::uint8_t c) {
-    static constexpr const char* common[] = {
-        nullptr,       "Hard data",      "Device name",    "Operation",
-        "File system", "Device offline", "Lost file",      "File name",
-        "Device full", "Unknown device", "File not found", "Protected file",
-        "File in use", "File not open",  "Data format",    "Line too long",
-    };
     const build_description& build = current_build();
     if (c >= 1 && c <= 15) {
+        static constexpr const char* common[] = {
+            nullptr,       "Hard data",      "Device name",    "Operation",
+            "File system", "Device offline", "Lost file",      "File name",
+            "Device full", "Unknown device", "File not found", "Protected file",
+            "File in use", "File not open",  "Data format",    "Line too long",
+        };
         return common[c];
     }
     switch (c) {

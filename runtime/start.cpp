@@ -111,6 +111,7 @@ void create_console_units() {
 
 void start_run(const build_description& build, void (*body)()) {
     select_build(build);
+    reset_run_state();
     mark_stack_base();
     platform::ignore_broken_pipe();
     init_arithmetic();

@@ -45,6 +45,11 @@ void note_run_failed() {
     run_failed = 1;
 }
 
+void reset_run_state() {
+    run_failed = 0;
+    terminating = 0;
+}
+
 void terminate_run() {
     terminating = 1;
     // Step 1: close the units; the input unit writes nothing.

@@ -23,9 +23,10 @@ using arith::script::statement;
 constexpr int usage_status = 2;
 
 [[noreturn]] void refuse(const std::string& why) {
-    std::fprintf(stderr, "arithscript: %s\n", why.c_str());
-    std::fprintf(stderr, "usage: arithscript [--build arithtest|arithtest2] [--fail-unit-creation]"
-                         " [--fail-write K ERR] (FILE | -e STATEMENT...)\n");
+    (void)std::fprintf(stderr, "arithscript: %s\n", why.c_str());
+    (void)std::fprintf(stderr,
+                       "usage: arithscript [--build arithtest|arithtest2] [--fail-unit-creation]"
+                       " [--fail-write K ERR] (FILE | -e STATEMENT...)\n");
     std::exit(usage_status);
 }
 
@@ -126,7 +127,8 @@ int main(int argc, char** argv) {
     for (std::size_t n = 0; n < lines.size(); ++n) {
         arith::script::parse_error error;
         if (!arith::script::parse_line(lines[n], static_cast<unsigned>(n + 1), statements, error)) {
-            std::fprintf(stderr, "arithscript: line %u: %s\n", error.line, error.message.c_str());
+            (void)std::fprintf(stderr, "arithscript: line %u: %s\n", error.line,
+                               error.message.c_str());
             return usage_status;
         }
     }

@@ -1,0 +1,115 @@
+#include "fuzz_run.hpp"
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+#include "conout/console_unit.hpp"
+#include "runtime/call_context.hpp"
+#include "runtime/lifecycle.hpp"
+#include "runtime/platform.hpp"
+
+namespace arith::fuzz {
+
+namespace {
+
+std::jmp_buf run_end;
+
+write_fault plan{};
+run_outcome seen{};
+
+platform::write_outcome sink_stdout(const void* bytes, std::size_t count) {
+    ++seen.writes;
+    if (count > seen.longest) {
+        seen.longest = count;
+    }
+    std::size_t taken = count;
+    if (seen.writes == plan.index) {
+        if (!plan.short_write) {
+            return {0, plan.error};
+        }
+        taken = count > 0 ? count - 1 : 0;
+    }
+    seen.out.append(static_cast<const char*>(bytes), taken);
+    return {taken, 0};
+}
+
+void sink_stderr(const void* /*bytes*/, std::size_t /*count*/) {}
+
+std::size_t no_input(void* /*bytes*/, std::size_t /*count*/) {
+    return 0;
+}
+
+const char* const* empty_environment() {
+    static const char* const none[] = {nullptr};
+    return none;
+}
+
+void* host_allocate(std::size_t size) {
+    return platform::host().allocate(size);
+}
+
+void host_release(void* block) {
+    platform::host().release(block);
+}
+
+// The run is over: back to run_isolated. The frames in between belong to the
+// run-time support and hold nothing that needs undoing beyond the state that
+// run_isolated resets. The status is not kept: the run-time support keeps
+// the "run failed" mark of one run into the next within a process.
+void back_to_target(int /*status*/) {
+    std::longjmp(run_end, 1); // NOLINT(cert-err52-cpp): the run-time code has no exceptions
+}
+
+const platform::host_calls fuzz_host{
+    sink_stdout,   sink_stderr,  no_input,       empty_environment,
+    host_allocate, host_release, back_to_target,
+};
+
+// What a run leaves behind that the next one must not see. The termination
+// sequence has released the console units already; a path that ended the
+// process without it would have left them.
+void reset_run_state() {
+    clear_call_context();
+    current_unit = nullptr;
+    if (console_input_unit != nullptr) {
+        platform::host().release(console_input_unit);
+        console_input_unit = nullptr;
+    }
+    if (console_unit != nullptr) {
+        platform::host().release(console_unit);
+        console_unit = nullptr;
+    }
+}
+
+} // namespace
+
+write_fault fault_from_bytes(std::uint8_t which, std::uint8_t kind) {
+    static constexpr int errors[] = {ENOSPC, EIO, EPIPE};
+    write_fault f{};
+    f.index = which & 0x0Fu;
+    f.short_write = (kind & 3u) == 3u;
+    f.error = errors[(kind & 3u) % 3u];
+    return f;
+}
+
+run_outcome run_isolated(const build_description& build, void (*body)(), write_fault fault) {
+    plan = fault;
+    seen = run_outcome{};
+    platform::replace_calls(fuzz_host);
+    if (setjmp(run_end) == 0) { // NOLINT(cert-err52-cpp): see back_to_target
+        start_run(build, body);
+    }
+    reset_run_state();
+    return seen;
+}
+
+void expect(bool holds, const char* what) {
+    if (!holds) {
+        (void)std::fprintf(stderr, "expectation failed: %s\n", what);
+        std::abort();
+    }
+}
+
+} // namespace arith::fuzz

@@ -1,0 +1,446 @@
+// The real programs under the faults of a real host: a standard output that
+// is full, closed, a pipe whose reader goes away, a file system that runs out
+// of room in the middle of the run; environment values of any size and
+// content; the console interrupt at every point where a run can wait. Each
+// case ends with the bytes and the status the programs document, and none
+// of them may hang.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include "runtime/build.hpp"
+#include "runtime/lifecycle.hpp"
+#include "runtime/platform.hpp"
+#include "support/process.hpp"
+#include "support/report_text.hpp"
+
+namespace arith {
+namespace {
+
+using testing::process_options;
+using testing::process_result;
+using testing::run_process;
+using testing::shown;
+using testing::when_blocked;
+using writes = std::vector<std::string>;
+
+constexpr int case_timeout_seconds = 20;
+
+struct deliverable {
+    const char* name;
+    std::string path;
+    std::string out; // what a correct run writes
+    int failed_write_status;
+};
+
+std::vector<deliverable> deliverables() {
+    const std::string tail =
+        "4.5000000\r\nthis machine can multiply\r\n and divide!\r\nStop - Program terminated.\r\n";
+    // arithtest reports a failed console write (status 1); arithtest2's
+    // console writes have no failure path, so its run ends well.
+    return {
+        {"arithtest", testing::arithtest_path(), "   4.500\r\n         " + tail, 1},
+        {"arithtest2", testing::arithtest2_path(), "   4.500\r\n        " + tail, 0},
+    };
+}
+
+std::string joined(const writes& w, std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < count && i < w.size(); ++i) {
+        out += w[i];
+    }
+    return out;
+}
+
+process_options with_timeout() {
+    process_options options;
+    options.timeout_seconds = case_timeout_seconds;
+    return options;
+}
+
+// ---- Standard output that cannot take the bytes --------------------------
+
+TEST(StandardOutputFaults, FullDeviceOrClosedHandleEndsWithoutAHangOrASignal) {
+    for (const deliverable& d : deliverables()) {
+        for (const char* target : {"/dev/full", "-"}) {
+            process_options options = with_timeout();
+            options.stdout_path = target;
+            const process_result r = run_process(d.path, {}, options);
+            EXPECT_EQ(r.signal, 0) << d.name << " to " << target;
+            EXPECT_EQ(r.status, d.failed_write_status) << d.name << " to " << target;
+            // The report goes to standard output too; nothing reaches the
+            // error stream.
+            EXPECT_EQ(r.err, "") << d.name << " to " << target;
+        }
+    }
+}
+
+TEST(StandardOutputFaults, APipeWithoutReaderFailsTheWriteInsteadOfEndingTheProcess) {
+    for (const deliverable& d : deliverables()) {
+        process_options options = with_timeout();
+        options.stdout_reader_closed = true;
+        const process_result r = run_process(d.path, {}, options);
+        // SIGPIPE is ignored by the program: the write fails with EPIPE.
+        EXPECT_EQ(r.signal, 0) << d.name;
+        EXPECT_EQ(r.status, d.failed_write_status) << d.name;
+        EXPECT_EQ(r.err, "") << d.name;
+    }
+}
+
+TEST(StandardOutputFaults, AReaderThatGoesAwayMidRunGetsEveryWriteBeforeIt) {
+    for (const deliverable& d : deliverables()) {
+        const process_result reference = run_process(d.path, {}, with_timeout());
+        ASSERT_EQ(shown(reference.out), shown(d.out)) << d.name;
+        for (std::size_t k = 1; k <= reference.writes.size(); ++k) {
+            // The program waits in its k-th write when the reader leaves.
+            process_options options = with_timeout();
+            options.stdout_pipe_room = joined(reference.writes, k - 1).size();
+            options.blocked_action = when_blocked::close_reader;
+            const process_result r = run_process(d.path, {}, options);
+            ASSERT_TRUE(r.blocked) << d.name << " write " << k;
+            EXPECT_EQ(shown(r.out), shown(joined(reference.writes, k - 1)))
+                << d.name << " write " << k;
+            EXPECT_EQ(r.signal, 0) << d.name << " write " << k;
+            EXPECT_EQ(r.status, d.failed_write_status) << d.name << " write " << k;
+        }
+    }
+}
+
+TEST(StandardOutputFaults, AWriteThatWaitsForTheReaderGoesOnWhenItReads) {
+    for (const deliverable& d : deliverables()) {
+        process_options options = with_timeout();
+        options.stdout_pipe_room = 0;
+        options.blocked_action = when_blocked::drain;
+        const process_result r = run_process(d.path, {}, options);
+        EXPECT_TRUE(r.blocked) << d.name;
+        EXPECT_EQ(shown(r.out), shown(d.out)) << d.name;
+        EXPECT_EQ(r.status, 0) << d.name;
+    }
+}
+
+// ---- A file system that runs out of room ---------------------------------
+
+// A tmpfs of one page, mounted for the test: a file that already fills the
+// page but for `room` bytes takes exactly that many more, and then the file
+// system is full.
+class FullFileSystem : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        const std::filesystem::path where =
+            std::filesystem::temp_directory_path() / "arith-full-XXXXXX";
+        std::string name = where.string();
+        if (mkdtemp(name.data()) == nullptr) {
+            GTEST_SKIP() << "no temporary directory: " << std::strerror(errno);
+        }
+        dir_ = name;
+        const std::string data = "size=" + std::to_string(page_) + ",mode=0700";
+        if (mount("tmpfs", dir_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, data.c_str()) !=
+            0) {
+            const int e = errno;
+            rmdir(dir_.c_str());
+            dir_.clear();
+            GTEST_SKIP() << "a small tmpfs cannot be mounted here (" << std::strerror(e)
+                         << "): a file system that fills up needs root in the sandbox";
+        }
+        mounted_ = true;
+    }
+    void TearDown() override {
+        if (mounted_) {
+            umount2(dir_.c_str(), MNT_DETACH);
+        }
+        if (!dir_.empty()) {
+            rmdir(dir_.c_str());
+        }
+    }
+
+    // Standard output of `path` goes to a file with `room` bytes left.
+    process_result run_with_room(const std::string& path, std::size_t room,
+                                 std::string& file_bytes) {
+        const std::string file = dir_ + "/out";
+        {
+            std::ofstream fill(file, std::ios::binary | std::ios::trunc);
+            fill << std::string(page_ - room, 'x');
+        }
+        process_options options = with_timeout();
+        options.stdout_path = file;
+        options.stdout_append = true;
+        process_result r = run_process(path, {}, options);
+        std::ifstream in(file, std::ios::binary);
+        file_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::filesystem::remove(file);
+        return r;
+    }
+
+    std::size_t page_ = 0;
+    std::string dir_;
+    bool mounted_ = false;
+};
+
+TEST_F(FullFileSystem, KeepsWhatFitsAndEndsWithTheDocumentedStatus) {
+    for (const deliverable& d : deliverables()) {
+        const std::size_t total = d.out.size();
+        // Nothing fits; the first record exactly; one byte of a line end;
+        // part of the third record; all but the last byte; everything, to
+        // the last byte of the page.
+        for (const std::size_t room :
+             {std::size_t{0}, std::size_t{8}, std::size_t{9}, std::size_t{37}, total - 1, total}) {
+            std::string file;
+            const process_result r = run_with_room(d.path, room, file);
+            const std::string filling(page_ - room, 'x');
+            // What did not fit is lost, the report of arithtest included:
+            // it goes to the same full file system.
+            EXPECT_EQ(shown(file), shown(filling + d.out.substr(0, room)))
+                << d.name << " with room " << room;
+            EXPECT_EQ(r.signal, 0) << d.name << " with room " << room;
+            const int status = room < total ? d.failed_write_status : 0;
+            EXPECT_EQ(r.status, status) << d.name << " with room " << room;
+        }
+    }
+}
+
+// ---- "NO87=" values of any size and content ------------------------------
+
+// arithtest writes the value after its leading blanks one byte to a write,
+// then a line end, and then runs the self-test as always.
+void expect_value_written(const process_result& r, const std::string& value,
+                          const std::string& what) {
+    const std::string out = deliverables()[0].out;
+    ASSERT_EQ(r.writes.size(), value.size() + 1 + 10) << what;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        ASSERT_EQ(r.writes[i], value.substr(i, 1)) << what << " byte " << i;
+    }
+    EXPECT_EQ(r.writes[value.size()], "\r\n") << what;
+    EXPECT_EQ(shown(r.out.substr(value.size() + 2)), shown(out)) << what;
+    EXPECT_EQ(r.status, 0) << what;
+    EXPECT_EQ(r.err, "") << what;
+}
+
+std::string every_byte_but_zero() {
+    std::string bytes;
+    for (int c = 1; c < 256; ++c) {
+        bytes.push_back(static_cast<char>(c));
+    }
+    return bytes;
+}
+
+TEST(No87Environment, NonTextBytesAreWrittenAsTheyAre) {
+    struct value_case {
+        const char* name;
+        std::string after_name; // what follows "NO87="
+        std::string written;
+    };
+    const std::string all = every_byte_but_zero();
+    const value_case cases[] = {
+        {"EveryByte", "  " + all, all},
+        {"TabIsNoBlank", "\t x", "\t x"},
+        {"LineEndsAndEquals", "\r\n=\r", "\r\n=\r"},
+        {"HighBytesAfterBlanks", "     \xFF\x80\x7F", "\xFF\x80\x7F"},
+    };
+    for (const value_case& c : cases) {
+        process_options options = with_timeout();
+        options.env = {"NO87=" + c.after_name};
+        expect_value_written(run_process(testing::arithtest_path(), {}, options), c.written,
+                             c.name);
+    }
+}
+
+TEST(No87Environment, AnEmptyStringEndsTheEnvironment) {
+    process_options options = with_timeout();
+    options.env = {"A=1", "", "NO87=hidden"};
+    const process_result r = run_process(testing::arithtest_path(), {}, options);
+    EXPECT_EQ(shown(r.out), shown(deliverables()[0].out));
+}
+
+// The host passes an environment string of at most 32 pages, its terminating
+// zero included (the kernel's limit on one argument or environment string).
+std::size_t longest_environment_string() {
+    return 32 * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) - 1;
+}
+
+std::string patterned(std::size_t length) {
+    std::string text(length, ' ');
+    for (std::size_t i = 0; i < length; ++i) {
+        text[i] = static_cast<char>('!' + i % 94);
+    }
+    return text;
+}
+
+TEST(No87Environment, TheLongestValueTheHostPassesIsWrittenWhole) {
+    const std::string value = patterned(longest_environment_string() - 5 - 3);
+    process_options options = with_timeout();
+    options.env = {"NO87=   " + value};
+    expect_value_written(run_process(testing::arithtest_path(), {}, options), value,
+                         "longest value");
+
+    // arithtest2 does not consult the environment at all.
+    const process_result r2 = run_process(testing::arithtest2_path(), {}, options);
+    EXPECT_EQ(shown(r2.out), shown(deliverables()[1].out));
+    EXPECT_EQ(r2.status, 0);
+}
+
+// A megabyte is more than any program can be started with, so the run-time
+// support of arithtest runs in a child of the test, its environment read
+// through the platform layer like the real one.
+const std::string& megabyte_value() {
+    static const std::string value = patterned(std::size_t{1} << 20);
+    return value;
+}
+
+const char* const* megabyte_environment() {
+    static const std::string entry = "NO87= " + megabyte_value();
+    static const char* const env[] = {"HOME=/", entry.c_str(), nullptr};
+    return env;
+}
+
+[[noreturn]] void arithtest_with_megabyte_value() {
+    static platform::host_calls calls = platform::host();
+    calls.environment = megabyte_environment;
+    platform::replace_calls(calls);
+    start_run(arithtest_build);
+}
+
+TEST(No87Environment, AMegabyteValueIsWrittenWhole) {
+    const process_result r = testing::run_in_child(arithtest_with_megabyte_value, with_timeout());
+    expect_value_written(r, megabyte_value(), "megabyte value");
+}
+
+// ---- The console interrupt wherever a run waits --------------------------
+
+// A run waits only where the host makes it: in a write that standard output
+// cannot take yet, and in the pause's read of the reply. arithtest2's
+// interrupt hook runs the termination sequence, which writes the line end
+// still owed and ends the run; arithtest's hook hands the interrupt to the
+// host's default, which ends the process by the signal.
+struct waiting_run {
+    const char* name;
+    std::string path;
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    std::string out;       // the whole output of the run, "PC =" line as "<PC>"
+    bool runs_termination; // arithtest2
+    int status;            // after the termination sequence
+    // The write that begins the run's report, counted from 1 (0: none). The
+    // report does not pass through the unit, so from there on the last
+    // record's line end stays owed, and the run counts as failed.
+    std::size_t report_from;
+};
+
+std::vector<std::string> script_args(const char* build, const std::vector<std::string>& lines) {
+    std::vector<std::string> args{"--build", build};
+    for (const std::string& line : lines) {
+        args.push_back("-e");
+        args.push_back(line);
+    }
+    return args;
+}
+
+std::vector<waiting_run> waiting_runs() {
+    const std::vector<deliverable> d = deliverables();
+    const std::string divide = testing::report_text(" REAL divide by zero ", 2100);
+    const std::string divide1 = testing::report_text("REAL divide by zero ", 2100);
+    return {
+        {"arithtest2", d[1].path, {}, {}, d[1].out, true, 0, 0},
+        {"arithtest", d[0].path, {}, {}, d[0].out, false, 0, 0},
+        // Waiting while it writes the value of "NO87=", before any record.
+        {"arithtest with NO87", d[0].path, {}, {"NO87=abc"}, "abc\r\n" + d[0].out, false, 0, 0},
+        // The owed line end of the last record, written by the termination
+        // sequence itself: interrupted there, the sequence finishes the run.
+        {"arithtest2 script ending without stop",
+         testing::arithscript_path(),
+         script_args("arithtest2", {"list \"a\""}),
+         {},
+         "a\r\n",
+         true,
+         0,
+         0},
+        {"arithtest script ending without stop",
+         testing::arithscript_path(),
+         script_args("arithtest", {"list \"a\""}),
+         {},
+         "a\r\n",
+         false,
+         0,
+         0},
+        // The report does not pass through the unit: the last record's line
+        // end stays owed until the termination sequence writes it.
+        {"arithtest2 report",
+         testing::arithscript_path(),
+         script_args("arithtest2", {"list \"a\"", "divide 1.0 0"}),
+         {},
+         "a" + divide + "\r\n",
+         true,
+         report_exit_status,
+         2},
+        {"arithtest report",
+         testing::arithscript_path(),
+         script_args("arithtest", {"list \"a\"", "divide 1.0 0"}),
+         {},
+         "a" + divide1 + "\r\n",
+         false,
+         report_exit_status,
+         2},
+    };
+}
+
+TEST(InterruptWhileWaiting, InEveryWriteOfTheRun) {
+    for (const waiting_run& w : waiting_runs()) {
+        process_options plain = with_timeout();
+        plain.env = w.env;
+        const process_result reference = run_process(w.path, w.args, plain);
+        ASSERT_EQ(shown(testing::with_pc_placeholder(reference.out)), shown(w.out)) << w.name;
+        ASSERT_EQ(reference.status, w.status) << w.name;
+        for (std::size_t k = 1; k <= reference.writes.size(); ++k) {
+            process_options options = plain;
+            options.stdout_pipe_room = joined(reference.writes, k - 1).size();
+            options.blocked_action = when_blocked::interrupt;
+            const process_result r = run_process(w.path, w.args, options);
+            ASSERT_TRUE(r.blocked) << w.name << " write " << k;
+            std::string expected = joined(reference.writes, k - 1);
+            if (!w.runs_termination) {
+                EXPECT_EQ(r.signal, SIGINT) << w.name << " write " << k;
+                EXPECT_EQ(shown(r.out), shown(expected)) << w.name << " write " << k;
+                continue;
+            }
+            // The interrupted write took nothing; the line end it was making
+            // is still owed and the termination sequence writes it.
+            const bool in_report = w.report_from != 0 && k >= w.report_from;
+            const bool owed = in_report || reference.writes[k - 1].compare(0, 2, "\r\n") == 0;
+            if (owed) {
+                expected += "\r\n";
+            }
+            EXPECT_EQ(shown(r.out), shown(expected)) << w.name << " write " << k;
+            EXPECT_EQ(r.signal, 0) << w.name << " write " << k;
+            EXPECT_EQ(r.status, in_report ? report_exit_status : 0) << w.name << " write " << k;
+        }
+    }
+}
+
+TEST(InterruptWhileWaiting, InThePausesRead) {
+    const std::string prompt = "Please press <return> to continue.";
+    for (const char* build : {"arithtest", "arithtest2"}) {
+        process_options options = with_timeout();
+        options.keep_input_open = true;
+        options.interrupt_when = prompt;
+        const process_result r = testing::run_script(build, {"pause \"wait\""}, {}, options);
+        const bool runs_termination = std::string(build) == "arithtest2";
+        // The prompt's line end is owed while the reply is awaited.
+        EXPECT_EQ(shown(r.out), shown("\r\nwait\r\n" + prompt + (runs_termination ? "\r\n" : "")))
+            << build;
+        EXPECT_EQ(r.signal, runs_termination ? 0 : SIGINT) << build;
+        EXPECT_EQ(r.status, runs_termination ? 0 : -1) << build;
+    }
+}
+
+} // namespace
+} // namespace arith

@@ -69,7 +69,7 @@ void put_list_field(std::int32_t width, std::int32_t leading_blanks, const char*
         start_next_record();
     }
     // Step 2: the separator blank, then the field.
-    put_blanks(static_cast<std::size_t>(1 + leading_blanks));
+    put_blanks(1 + static_cast<std::size_t>(leading_blanks));
     put_record_bytes(static_cast<std::size_t>(body_length), body);
     // Step 3.
     columns_left -= width + 1;

@@ -6,10 +6,10 @@
 namespace arith {
 
 struct decimal_digits {
-    std::uint8_t count;  // 0 to 18; 0 means the value rounded to nothing
-    char digits[18];     // ASCII "0".."9"; a marker text for NaN and infinity
+    std::uint8_t count; // 0 to 18; 0 means the value rounded to nothing
+    char digits[18];    // ASCII "0".."9"; a marker text for NaN and infinity
     std::int16_t exponent;
-    char sign;           // '-' or ' '
+    char sign; // '-' or ' '
 };
 
 } // namespace arith

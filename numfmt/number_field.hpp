@@ -24,7 +24,7 @@ struct field_request {
     std::int32_t exponent_digits; // 0: no exponent
     char exponent_letter;         // 0 for none
     std::int32_t width;
-    std::int32_t capacity;        // longest body that can be built (at most 255)
+    std::int32_t capacity; // longest body that can be built (at most 255)
 };
 
 // Builds the text; false when the number cannot be laid out (it does not fit

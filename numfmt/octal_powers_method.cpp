@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "numfmt/digit_pairs.hpp"
 #include "numfmt/powers_of_ten.hpp"
 #include "realops/extended.hpp"
 
@@ -20,30 +21,24 @@ constexpr extended digit_limit{0xFFFFFFFFFFFFFC66, 0x3FFE};
 // below 1 times ten stays below 2^128, and the 922 * 2^-64 bias and any y of
 // at least 2^-60 are exact in it.
 constexpr int point = 124;
-constexpr fraction_word fraction_mask = (static_cast<fraction_word>(1) << point) - 1;
 constexpr fraction_word bias = static_cast<fraction_word>(922) << (point - 64);
 
 constexpr int digit_count = 16;
 
-constexpr char digit_pairs[] = "00010203040506070809101112131415161718192021222"
-                               "324252627282930313233343536373839"
-                               "40414243444546474849505152535455565758596061626"
-                               "364656667686970717273747576777879"
-                               "8081828384858687888990919293949596979899";
-
 // Eight decimal digits of v < 10^8, leading zeros kept.
 void put_eight(std::uint32_t v, char* out) {
-    const std::uint32_t hi = v / 10000u, lo = v % 10000u;
-    const std::uint32_t p[4] = {hi / 100u, hi % 100u, lo / 100u, lo % 100u};
-    for (int i = 0; i < 4; ++i) {
-        out[2 * i] = digit_pairs[2 * p[i]];
-        out[2 * i + 1] = digit_pairs[2 * p[i] + 1];
-    }
+    const std::uint32_t hi = v / 10000u;
+    const std::uint32_t lo = v % 10000u;
+    put_digit_pair(hi / 100u, out);
+    put_digit_pair(hi % 100u, out + 2);
+    put_digit_pair(lo / 100u, out + 4);
+    put_digit_pair(lo % 100u, out + 6);
 }
 
 // y >= limit for two positive normal values.
 bool at_or_above(extended y, extended limit) {
-    const unsigned ey = y.sign_exponent & 0x7FFFu, el = limit.sign_exponent & 0x7FFFu;
+    const unsigned ey = y.sign_exponent & 0x7FFFu;
+    const unsigned el = limit.sign_exponent & 0x7FFFu;
     return ey != el ? ey > el : y.significand >= limit.significand;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "numfmt/digit_pairs.hpp"
 #include "numfmt/powers_of_ten.hpp"
 #include "numfmt/round_digits.hpp"
 #include "realops/extended.hpp"
@@ -66,12 +67,6 @@ constexpr std::int32_t lowest_e = -1100;
 constexpr std::int32_t estimate_count = 2200;
 std::int16_t estimate_memo[estimate_count];
 bool estimate_known[estimate_count];
-
-constexpr char digit_pairs[] = "00010203040506070809101112131415161718192021222"
-                               "324252627282930313233343536373839"
-                               "40414243444546474849505152535455565758596061626"
-                               "364656667686970717273747576777879"
-                               "8081828384858687888990919293949596979899";
 
 } // namespace
 
@@ -142,10 +137,8 @@ power_table_trace power_table_digits(std::uint64_t bits, decimal_digits& out) {
     // Step 5: the 17 leading of the 18 digits, rounded to 16.
     char all[18];
     for (int place = 16; place >= 0; place -= 2) {
-        const unsigned pair = static_cast<unsigned>(n % 100);
+        put_digit_pair(static_cast<std::size_t>(n % 100), all + place);
         n /= 100;
-        all[place] = digit_pairs[2 * pair];
-        all[place + 1] = digit_pairs[2 * pair + 1];
     }
     for (int place = 0; place < 17; ++place) {
         out.digits[place] = all[place];

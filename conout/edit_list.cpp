@@ -1,5 +1,7 @@
 #include "conout/edit_list.hpp"
 
+#include <cstring>
+
 #include "conout/record.hpp"
 #include "runtime/build.hpp"
 #include "runtime/report.hpp"
@@ -9,6 +11,7 @@ namespace arith {
 edit_list_state edit_list{.list_text = nullptr,
                           .text_length = 0,
                           .limit = 0,
+                          .readable = 0,
                           .position = 1,
                           .token = {},
                           .letter = ')',
@@ -117,25 +120,27 @@ bool close_group() {
     return false;
 }
 
-} // namespace
+// The readers below work on a copy of `position` held in a register and
+// store it back once per token. A failure ends the run, so a position left
+// unstored on that path is never seen.
 
-char next_list_character() {
-    edit_list_state& s = edit_list;
-    // The limit is what the statement allows; the text length is what the
-    // list really holds. Either one ends the reading.
-    if (s.position < 1 || s.position > s.limit || s.list_text == nullptr ||
-        static_cast<std::size_t>(s.position) > s.text_length) {
+// Getting a character: past the readable positions is 1200. `readable`
+// folds the limit and the text's length into one bound, and the unsigned
+// comparison also refuses a position below 1.
+char take_character(const edit_list_state& s, std::int32_t& position) {
+    if (static_cast<std::uint32_t>(position - 1) >= s.readable) {
         fail(edit_code::past_limit);
     }
-    const char c = s.list_text[s.position - 1];
-    s.position += 1;
+    const char c = s.list_text[position - 1];
+    position += 1;
     return c;
 }
 
-char next_significant_character() {
-    char c = next_list_character();
+// Getting a significant character: blanks skipped, lower case folded.
+char take_significant_character(const edit_list_state& s, std::int32_t& position) {
+    char c = take_character(s, position);
     while (c == ' ') {
-        c = next_list_character();
+        c = take_character(s, position);
     }
     if (c >= 'a' && c <= 'z') {
         c = static_cast<char>(c - 'a' + 'A');
@@ -143,10 +148,30 @@ char next_significant_character() {
     return c;
 }
 
+} // namespace
+
+char next_list_character() {
+    edit_list_state& s = edit_list;
+    std::int32_t position = s.position;
+    const char c = take_character(s, position);
+    s.position = position;
+    return c;
+}
+
+char next_significant_character() {
+    edit_list_state& s = edit_list;
+    std::int32_t position = s.position;
+    const char c = take_significant_character(s, position);
+    s.position = position;
+    return c;
+}
+
 const edit_list_token& next_list_token() {
     edit_list_state& s = edit_list;
-    char c = next_significant_character();
+    std::int32_t position = s.position;
+    char c = take_significant_character(s, position);
     if (!is_digit(c)) {
+        s.position = position;
         s.token = edit_list_token{.is_number = false, .character = c, .number = 0};
         return s.token;
     }
@@ -155,19 +180,77 @@ const edit_list_token& next_list_token() {
     std::uint16_t value = 0;
     while (is_digit(c)) {
         value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(c - '0'));
-        c = next_significant_character();
+        c = take_significant_character(s, position);
     }
     // The character that ended the number is read again as the next token.
-    s.position -= 1;
+    s.position = position - 1;
     s.token = edit_list_token{.is_number = true, .character = 0, .number = as_int16(value)};
     return s.token;
 }
+
+namespace {
+
+// The walks a statement makes are the same every time the same statement
+// runs. The first one starts from the state start_edit_list leaves, a
+// function of the list's readable bytes; it reads nothing but those bytes, it
+// fails only past `readable` or on those bytes, and the build enters it only
+// through the X rule. A later walk that starts with data_seen false (the one
+// of the end operation) starts from the state the first left, with its F
+// descriptor's repeats used up (pending_repeats 1) and data_seen false: a
+// function of the same things. With data_seen false a walk stops at the outer
+// ")" instead of ending a record, so the one effect of such a walk on the
+// record is the blanks of the X descriptors it passes.
+//
+// So the walks of the last statement are remembered, as long as each starts
+// with data_seen false, with the bytes, `readable` and the X rule as their
+// key. A statement with an equal key gets, walk by walk, the remembered state
+// and the same number of blanks in one piece, which the record layer appends
+// and flushes exactly as it would the pieces. A walk that fails ends the run
+// and is never remembered; a walk that starts with data_seen set (a second
+// item) is made as usual, and so is every walk after it in the statement.
+constexpr std::size_t remembered_text_size = 32;
+// The item's walk and the end operation's walk of a one-item statement.
+constexpr int remembered_walks = 2;
+// Walks that put more blanks than this are not worth remembering.
+constexpr std::uint64_t remembered_blanks_limit = 1u << 20;
+
+struct remembered_walk {
+    std::uint64_t blanks;
+    edit_list_state after; // the state the walk left
+};
+
+struct statement_memo {
+    int walks_known; // 0 to remembered_walks; 0 means nothing is remembered
+    bool x_needs_count;
+    std::uint32_t readable;
+    char text[remembered_text_size]; // the readable bytes of the list
+    remembered_walk walks[remembered_walks];
+};
+
+statement_memo memo{};
+
+// The walks of the current statement that were replayed or remembered, or
+// -1 once one was made as usual: the next walk of the statement follows the
+// memo only while every walk before it did.
+int walks_followed = -1;
+
+} // namespace
 
 void start_edit_list(const char* text, std::size_t text_length, std::int16_t limit) {
     edit_list_state& s = edit_list;
     s.list_text = text;
     s.text_length = text_length;
     s.limit = limit;
+    // The limit is what the statement allows; the text length is what the
+    // list really holds. Either one ends the reading.
+    std::uint32_t readable = 0;
+    if (text != nullptr && limit > 0) {
+        readable = static_cast<std::uint32_t>(limit);
+        if (text_length < readable) {
+            readable = static_cast<std::uint32_t>(text_length);
+        }
+    }
+    s.readable = readable;
     s.position = 1;
     expect_character('(', edit_code::no_open_parenthesis);
     s.depth = 1;
@@ -180,15 +263,24 @@ void start_edit_list(const char* text, std::size_t text_length, std::int16_t lim
     s.letter = 0;
     s.data_seen = false;
     s.group_has_data = false;
+    // Nothing is left from an earlier statement, not even where it is never
+    // read (the width after a list without F, the levels the list does not
+    // open): the state after the first walk depends on this statement alone.
+    s.width = 0;
+    s.fraction_digits = 0;
+    for (std::uint8_t level = 2; level <= edit_list_max_depth; ++level) {
+        s.group_repeats[level] = 0;
+        s.group_start[level] = 0;
+    }
+    walks_followed = 0;
 }
 
-void next_data_descriptor() {
-    edit_list_state& s = edit_list;
-    // Step 0: the current F descriptor still serves this item.
-    if (s.pending_repeats > 1) {
-        s.pending_repeats = static_cast<std::int16_t>(s.pending_repeats - 1);
-        return;
-    }
+namespace {
+
+// Steps 1 and 2 of the walk, repeated until a descriptor ends it. Returns the
+// blanks the X descriptors put on the way.
+std::uint64_t walk_to_data_descriptor(edit_list_state& s, bool x_needs_count) {
+    std::uint64_t blanks = 0;
     for (;;) {
         // Step 1: an optional repeat count, then the descriptor.
         std::int16_t repeats = 1;
@@ -203,12 +295,13 @@ void next_data_descriptor() {
         // reader takes every digit into one), so t is a character here.
         switch (t->character) {
         case 'X':
-            if (!counted && current_build().x_needs_count) {
+            if (!counted && x_needs_count) {
                 fail(edit_code::x_without_count);
             }
             // A count that wrapped below 1 moves nowhere.
             if (repeats > 0) {
                 put_blanks(static_cast<std::size_t>(repeats));
+                blanks += static_cast<std::uint64_t>(repeats);
             }
             break;
         case ',':
@@ -232,18 +325,95 @@ void next_data_descriptor() {
                 fail(edit_code::count_before_close);
             }
             if (close_group()) {
-                return;
+                return blanks;
             }
             break;
         case 'F':
             read_f_descriptor(repeats);
-            return;
+            return blanks;
         case '.':
             fail(edit_code::point_as_descriptor);
         default:
             fail(edit_code::not_a_descriptor);
         }
     }
+}
+
+bool key_matches(const edit_list_state& s, bool x_needs_count) {
+    return memo.walks_known > 0 && memo.readable == s.readable &&
+           memo.x_needs_count == x_needs_count &&
+           std::memcmp(memo.text, s.list_text, s.readable) == 0;
+}
+
+bool key_can_be_kept(const edit_list_state& s) {
+    return s.readable > 0 && s.readable <= remembered_text_size;
+}
+
+void set_key(const edit_list_state& s, bool x_needs_count) {
+    memo.walks_known = 0;
+    memo.x_needs_count = x_needs_count;
+    memo.readable = s.readable;
+    std::memcpy(memo.text, s.list_text, s.readable);
+}
+
+void replay_walk(edit_list_state& s, const remembered_walk& walk) {
+    // The blanks come first, as in the walk, then the remembered state on
+    // this statement's text.
+    if (walk.blanks > 0) {
+        put_blanks(static_cast<std::size_t>(walk.blanks));
+    }
+    const char* const text = s.list_text;
+    const std::size_t text_length = s.text_length;
+    const std::int16_t limit = s.limit;
+    s = walk.after;
+    s.list_text = text;
+    s.text_length = text_length;
+    s.limit = limit;
+}
+
+// The walk numbered `index` of a statement that has followed the memo so far
+// and starts with data_seen false: replayed when it is known, otherwise made
+// and remembered.
+void follow_memo(edit_list_state& s, bool x_needs_count, int index) {
+    if (index == 0 && !key_matches(s, x_needs_count)) {
+        if (!key_can_be_kept(s)) {
+            walks_followed = -1;
+            walk_to_data_descriptor(s, x_needs_count);
+            return;
+        }
+        set_key(s, x_needs_count);
+    }
+    if (index < memo.walks_known) {
+        replay_walk(s, memo.walks[index]);
+        walks_followed = index + 1;
+        return;
+    }
+    const std::uint64_t blanks = walk_to_data_descriptor(s, x_needs_count);
+    if (blanks > remembered_blanks_limit) {
+        walks_followed = -1;
+        return;
+    }
+    memo.walks[index] = remembered_walk{.blanks = blanks, .after = s};
+    memo.walks_known = index + 1;
+    walks_followed = index + 1;
+}
+
+} // namespace
+
+void next_data_descriptor() {
+    edit_list_state& s = edit_list;
+    // Step 0: the current F descriptor still serves this item.
+    if (s.pending_repeats > 1) {
+        s.pending_repeats = static_cast<std::int16_t>(s.pending_repeats - 1);
+        return;
+    }
+    const bool x_needs_count = current_build().x_needs_count;
+    if (walks_followed >= 0 && walks_followed < remembered_walks && !s.data_seen) {
+        follow_memo(s, x_needs_count, walks_followed);
+        return;
+    }
+    walks_followed = -1;
+    walk_to_data_descriptor(s, x_needs_count);
 }
 
 } // namespace arith

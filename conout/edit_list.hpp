@@ -39,6 +39,7 @@ struct edit_list_state {
     const char* list_text;   // first byte of the edit list
     std::size_t text_length; // bytes the list really holds: never read past them
     std::int16_t limit;      // last position that may be read
+    std::uint32_t readable;  // positions 1 to readable may be read: limit and length in one
     // Positions count from 1. They are kept in 32 bits: reading the byte at
     // position 32767 leaves the position at 32768, which a 16-bit position
     // would wrap to a negative value and so escape the limit check.

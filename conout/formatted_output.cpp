@@ -35,6 +35,18 @@ void put_marker_field(const decimal_digits& marker, std::int32_t w) {
     put_repeated(static_cast<std::size_t>(w - shown), '*');
 }
 
+// A field of ordinary width goes to the record in one piece; a wider one
+// keeps its blanks as a count.
+void put_field_text(const field_text& text) {
+    char field[2 * short_text_limit];
+    if (copy_short_text(text, field)) {
+        put_record_bytes(static_cast<std::size_t>(text.total()), field);
+        return;
+    }
+    put_blanks(static_cast<std::size_t>(text.leading_blanks));
+    put_record_bytes(static_cast<std::size_t>(text.length), text.body);
+}
+
 // Steps 4 to 8 for a converted record under Fw.d.
 void put_f_field(decimal_digits record, std::int32_t w, std::int32_t d) {
     const build_description& build = current_build();
@@ -74,8 +86,7 @@ void put_f_field(decimal_digits record, std::int32_t w, std::int32_t d) {
                                 .capacity = build.field_capacity};
     field_text text; // filled by the layout; no need to clear 255 bytes
     if (layout_number_field(record, request, text) && text.total() == w) {
-        put_blanks(static_cast<std::size_t>(text.leading_blanks));
-        put_record_bytes(static_cast<std::size_t>(text.length), text.body);
+        put_field_text(text);
         return;
     }
     if (w > 0) {

@@ -62,20 +62,45 @@ void list_write_character(std::int32_t length, const char* text) {
     }
 }
 
-void put_list_field(std::int32_t width, std::int32_t leading_blanks, const char* body,
-                    std::int32_t body_length) {
+namespace {
+
+// Placing a numeric field of `width` columns, whose separator blank and
+// characters `append` puts into the record.
+template <typename Append> void place_list_field(std::int32_t width, Append append) {
     // Step 1: the field and its separator must fit.
     if (columns_left <= width) {
         start_next_record();
     }
     // Step 2: the separator blank, then the field.
-    put_blanks(1 + static_cast<std::size_t>(leading_blanks));
-    put_record_bytes(static_cast<std::size_t>(body_length), body);
+    append();
     // Step 3.
     columns_left -= width + 1;
     if (columns_left < 0) {
         columns_left = 0;
     }
+}
+
+// Step 2 for a laid-out text. A field of ordinary width goes to the record
+// in one piece with its separator; a wider one keeps its blanks as a count.
+void append_separated_text(const field_text& text) {
+    char field[1 + 2 * short_text_limit];
+    field[0] = ' ';
+    if (copy_short_text(text, field + 1)) {
+        put_record_bytes(1 + static_cast<std::size_t>(text.total()), field);
+        return;
+    }
+    put_blanks(1 + static_cast<std::size_t>(text.leading_blanks));
+    put_record_bytes(static_cast<std::size_t>(text.length), text.body);
+}
+
+} // namespace
+
+void put_list_field(std::int32_t width, std::int32_t leading_blanks, const char* body,
+                    std::int32_t body_length) {
+    place_list_field(width, [&] {
+        put_blanks(1 + static_cast<std::size_t>(leading_blanks));
+        put_record_bytes(static_cast<std::size_t>(body_length), body);
+    });
 }
 
 void list_write_real4(Real value) {
@@ -96,8 +121,11 @@ void list_write_real4(Real value) {
     // Step 3: seven significant digits.
     round_digits(record, list_digits);
 
-    // Step 4: the form.
-    const bool is_zero = record.count == 1 && record.digits[0] == '0';
+    // Step 4: the form. The count is read on its own: a compiler would
+    // otherwise read it together with the first digit in one two-byte load,
+    // which has to wait until the one-byte store of the count has left.
+    const int count = record.count;
+    const bool is_zero = count == 1 && record.digits[0] == '0';
     const bool fixed = (record.exponent >= 1 && record.exponent <= 8) ||
                        (is_zero && build.list_zero_in_fixed_form);
 
@@ -131,7 +159,7 @@ void list_write_real4(Real value) {
         return;
     }
     // Step 8: the text's own length is the field width.
-    put_list_field(text.total(), text.leading_blanks, text.body, text.length);
+    place_list_field(text.total(), [&text] { append_separated_text(text); });
 }
 
 void list_write_end() {

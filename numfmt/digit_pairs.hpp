@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace arith {
 
@@ -11,10 +13,23 @@ inline constexpr char digit_pairs[] = "0001020304050607080910111213141516171819"
                                       "6061626364656667686970717273747576777879"
                                       "8081828384858687888990919293949596979899";
 
-// Writes the two digits of `pair` (0 to 99) at `out`.
+// Writes the two digits of `pair` (0 to 99) at `out`, as one two-byte copy.
 inline void put_digit_pair(std::size_t pair, char* out) {
-    out[0] = digit_pairs[2 * pair];
-    out[1] = digit_pairs[2 * pair + 1];
+    std::memcpy(out, digit_pairs + 2 * pair, 2);
+}
+
+// Writes the eight digits of `value` (below 10^8) at `out`, leading zeros
+// kept. The four pairs come from independent quotients; they are gathered in
+// a local word and stored at once, which keeps them in registers.
+inline void put_eight_digits(std::uint32_t value, char* out) {
+    const std::uint32_t high = value / 10000u;
+    const std::uint32_t low = value % 10000u;
+    char word[8];
+    put_digit_pair(high / 100u, word);
+    put_digit_pair(high % 100u, word + 2);
+    put_digit_pair(low / 100u, word + 4);
+    put_digit_pair(low % 100u, word + 6);
+    std::memcpy(out, word, sizeof word);
 }
 
 } // namespace arith

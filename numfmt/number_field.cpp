@@ -17,6 +17,14 @@ std::int32_t exponent_places(std::int32_t magnitude) {
     return 3;
 }
 
+// `digit` where `shown`, "0" elsewhere, by a mask: a compiler turns the
+// plain choice into a branch, and the mix of digits and zeros changes from
+// one value to the next, so the branch would often be guessed wrong.
+char digit_or_zero(bool shown, char digit) {
+    const unsigned keep = 0u - static_cast<unsigned>(shown); // all ones or none
+    return static_cast<char>('0' + ((static_cast<unsigned>(digit) - '0') & keep));
+}
+
 } // namespace
 
 bool layout_number_field(const decimal_digits& record, const field_request& request,
@@ -51,26 +59,28 @@ bool layout_number_field(const decimal_digits& record, const field_request& requ
     const bool zero = count > 0 && record.digits[0] == '0';
     const std::int32_t printed = zero ? 0 : k - before;
     const std::int32_t magnitude = printed < 0 ? -printed : printed;
-    const std::int32_t places = exponent_places(magnitude);
 
     // Step 3: it must fit the capacity, and without an exponent every
     // integer digit needs a place before the point.
     if (length > capacity) {
         return false;
     }
-    if (exponent_digits == 0 ? k > before : places > exponent_digits) {
+    if (exponent_digits == 0 ? k > before : exponent_places(magnitude) > exponent_digits) {
         return false;
     }
 
-    // Step 4: the blanks that right-align the text in the width.
+    // Step 4: the blanks that right-align the text in the width. The sign
+    // is stored either way and kept only when there is one: which it is
+    // follows the value, and a branch would often guess it wrong.
     out.leading_blanks = request.width > length ? request.width - length : 0;
     char* cursor = out.body;
-    if (request.sign != 0) {
-        *cursor++ = request.sign;
-    }
+    *cursor = request.sign;
+    cursor += request.sign != 0 ? 1 : 0;
 
     // Step 5: the digit positions: leading zeros of a fixed-form value below
-    // one in the last integer place, the record's digits, then zeros.
+    // one in the last integer place, the record's digits, then zeros. Each
+    // position is chosen without a branch, and the positions after the B-th
+    // land one further on, leaving the point's place between.
     const std::int32_t positions = before + after;
     std::int32_t zeros = exponent_digits == 0 ? before - k : 0;
     if (zeros > positions) {
@@ -81,15 +91,13 @@ bool layout_number_field(const decimal_digits& record, const field_request& requ
         taken = count;
     }
     for (std::int32_t place = 0; place < positions; ++place) {
-        if (place == before) {
-            *cursor++ = '.';
-        }
         const std::int32_t index = place - zeros;
-        *cursor++ = index >= 0 && index < taken ? record.digits[index] : '0';
+        const bool shown = static_cast<std::uint32_t>(index) < static_cast<std::uint32_t>(taken);
+        const char digit = record.digits[shown ? index : 0];
+        cursor[place + (place >= before ? 1 : 0)] = digit_or_zero(shown, digit);
     }
-    if (positions == before) {
-        *cursor++ = '.';
-    }
+    cursor[before] = '.';
+    cursor += positions + 1;
 
     if (exponent_digits > 0) {
         if (request.exponent_letter != 0) {

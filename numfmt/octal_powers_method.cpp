@@ -25,16 +25,6 @@ constexpr fraction_word bias = static_cast<fraction_word>(922) << (point - 64);
 
 constexpr int digit_count = 16;
 
-// Eight decimal digits of v < 10^8, leading zeros kept.
-void put_eight(std::uint32_t v, char* out) {
-    const std::uint32_t hi = v / 10000u;
-    const std::uint32_t lo = v % 10000u;
-    put_digit_pair(hi / 100u, out);
-    put_digit_pair(hi % 100u, out + 2);
-    put_digit_pair(lo / 100u, out + 4);
-    put_digit_pair(lo % 100u, out + 6);
-}
-
 // y >= limit for two positive normal values.
 bool at_or_above(extended y, extended limit) {
     const unsigned ey = y.sign_exponent & 0x7FFFu;
@@ -64,18 +54,18 @@ void octal_powers_digits(std::uint64_t bits, decimal_digits& out) {
 
     // Step 2: y = |x| * 10^-k, one rounded product per non-zero octal digit
     // of |k|, lowest place first.
-    const bool reciprocal = k > 0;
+    const std::span<const power_of_ten> powers =
+        k > 0 ? octal_downward_powers() : octal_upward_powers();
     std::uint32_t rest = k < 0 ? 0u - static_cast<std::uint32_t>(k) : static_cast<std::uint32_t>(k);
-    for (int place = 0; rest != 0; ++place, rest >>= 3) {
-        const int digit = static_cast<int>(rest & 7u);
+    for (std::size_t place = 0; rest != 0; ++place, rest >>= 3) {
+        const std::size_t digit = rest & 7u;
         if (digit == 0) {
             continue;
         }
-        extended power{};
-        const bool held = octal_place_power(place, digit, reciprocal, power);
-        assert(held && "exponent estimate outside the range of a double");
-        if (held) {
-            y = extended_multiply(y, power, flags);
+        const std::size_t index = place * octal_digits_per_place + (digit - 1);
+        assert(index < powers.size() && "exponent estimate outside the range of a double");
+        if (index < powers.size()) {
+            y = extended_multiply(y, powers[index].value, flags);
         }
     }
 
@@ -104,8 +94,8 @@ void octal_powers_digits(std::uint64_t bits, decimal_digits& out) {
     const fraction_word low_product = static_cast<fraction_word>(lo) * ten_to_16;
     const fraction_word upper = static_cast<fraction_word>(hi) * ten_to_16 + (low_product >> 64);
     const std::uint64_t all = static_cast<std::uint64_t>(upper >> (point - 64));
-    put_eight(static_cast<std::uint32_t>(all / 100000000u), out.digits);
-    put_eight(static_cast<std::uint32_t>(all % 100000000u), out.digits + 8);
+    put_eight_digits(static_cast<std::uint32_t>(all / 100000000u), out.digits);
+    put_eight_digits(static_cast<std::uint32_t>(all % 100000000u), out.digits + 8);
 
     // Step 5: no trailing zeros (the first digit is at least 1).
     int count = digit_count;

@@ -88,7 +88,6 @@ power_table_trace power_table_digits(std::uint64_t bits, decimal_digits& out) {
     // Step 1: |x| = 1.f * 2^e, k = round(e * log10(2)).
     const std::int32_t e =
         static_cast<std::int32_t>(magnitude.sign_exponent & 0x7FFFu) - extended_bias;
-    power_table_trace trace{};
     std::int32_t k = 0;
     const std::int32_t slot = e - lowest_e;
     if (slot >= 0 && slot < estimate_count) {
@@ -100,12 +99,13 @@ power_table_trace power_table_digits(std::uint64_t bits, decimal_digits& out) {
     } else {
         k = power_table_exponent_estimate(e);
     }
-    trace.estimate = k;
+    const std::int32_t estimate = k;
 
     // Steps 2 and 3: scale to 18 integer digits; a result of 10^18 or more
     // means the estimate was one too low.
     std::uint64_t n = 0;
-    for (trace.passes = 1;; ++trace.passes) {
+    std::int32_t passes = 1;
+    for (;; ++passes) {
         n = scaled_integer(magnitude, k, flags);
         if (n < upper_limit) {
             break;
@@ -115,8 +115,8 @@ power_table_trace power_table_digits(std::uint64_t bits, decimal_digits& out) {
             n = lower_limit;
             break;
         }
-        assert(trace.passes < pass_limit && "estimate far too low");
-        if (trace.passes >= pass_limit) {
+        assert(passes < pass_limit && "estimate far too low");
+        if (passes >= pass_limit) {
             // Not reachable for a double; keep the digits meaningful anyway:
             // this pass's n belongs to the exponent before the increment.
             n /= 10;
@@ -129,24 +129,25 @@ power_table_trace power_table_digits(std::uint64_t bits, decimal_digits& out) {
     }
 
     // Step 4: an integer short of 18 digits is raised to 10^17.
+    bool raised = false;
     if (n < lower_limit) {
         n = lower_limit;
-        trace.raised_to_minimum = true;
+        raised = true;
     }
 
-    // Step 5: the 17 leading of the 18 digits, rounded to 16.
-    char all[18];
-    for (int place = 16; place >= 0; place -= 2) {
-        put_digit_pair(static_cast<std::size_t>(n % 100), all + place);
-        n /= 100;
-    }
-    for (int place = 0; place < 17; ++place) {
-        out.digits[place] = all[place];
-    }
+    // Step 5: the 17 leading of the 18 digits, rounded to 16. The leading
+    // digit, then two runs of eight from their own quotients, so that the
+    // divisions do not wait for one another.
+    const std::uint64_t leading = n / 10; // the 18th digit is never looked at
+    const auto high = static_cast<std::uint32_t>(leading / 100000000u); // 9 digits
+    const auto low = static_cast<std::uint32_t>(leading % 100000000u);
+    out.digits[0] = static_cast<char>('0' + high / 100000000u);
+    put_eight_digits(high % 100000000u, out.digits + 1);
+    put_eight_digits(low, out.digits + 9);
     out.count = 17;
     out.exponent = static_cast<std::int16_t>(k);
     round_digits(out, 16);
-    return trace;
+    return power_table_trace{.estimate = estimate, .passes = passes, .raised_to_minimum = raised};
 }
 
 } // namespace arith

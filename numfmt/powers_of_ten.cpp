@@ -79,17 +79,16 @@ constexpr power_of_ten greedy[] = {
 // two give the same rounded decimal exponent estimate.
 constexpr extended log10_of_2{0x9A209A84FBCFF798, 0x3FFD};
 
-constexpr int digits_per_place = 7;
-
 } // namespace
 
 bool octal_place_power(int place, int digit, bool reciprocal, extended& out) {
-    if (place < 0 || digit < 1 || digit > digits_per_place) {
+    if (place < 0 || digit < 1 || digit > static_cast<int>(octal_digits_per_place)) {
         return false;
     }
     const std::span<const power_of_ten> table = reciprocal ? std::span<const power_of_ten>{downward}
                                                            : std::span<const power_of_ten>{upward};
-    const std::int64_t index = std::int64_t{place} * digits_per_place + (digit - 1);
+    const std::int64_t index =
+        std::int64_t{place} * static_cast<std::int64_t>(octal_digits_per_place) + (digit - 1);
     if (index >= static_cast<std::int64_t>(table.size())) {
         return false;
     }

@@ -4,6 +4,7 @@
 // host arithmetic or literal conversion is involved.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -23,7 +24,9 @@ struct power_of_ten {
 // double (-323 to 309). False, and `out` untouched, for any other.
 bool octal_place_power(int place, int digit, bool reciprocal, extended& out);
 
-// 10^(j * 8^g), and the reciprocals 10^-(j * 8^g), in place-then-digit order.
+// 10^(j * 8^g), and the reciprocals 10^-(j * 8^g), in place-then-digit order:
+// the power of digit j at place g is entry g * octal_digits_per_place + j - 1.
+inline constexpr std::size_t octal_digits_per_place = 7;
 std::span<const power_of_ten> octal_upward_powers();
 std::span<const power_of_ten> octal_downward_powers();
 

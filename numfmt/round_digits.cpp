@@ -14,12 +14,24 @@ void round_digits(decimal_digits& record, int n) {
     if (n < count) {
         // Step 2: the first dropped digit alone decides.
         const char decider = record.digits[n];
-        if (decider >= '0' && decider <= '4') {
-            count = n;
-        } else if (decider >= '5' && decider <= '9') {
-            // One unit up in the last kept place: the trailing nines turn
-            // into zeros (dropped) and carry into the digit before them.
-            count = n;
+        if (decider < '0' || decider > '9') {
+            // Only a marker text holds such a character: cut it and leave
+            // the rest alone (no trailing-zero rule for marker text).
+            record.count = static_cast<std::uint8_t>(n);
+            return;
+        }
+        // The digits are cut to the first n; "5" to "9" raise them by one
+        // unit in the last place. Whether they are raised follows the value,
+        // so the usual raise, a last kept digit below "9" that grows by one,
+        // is an addition of 0 or 1 rather than a branch. Only trailing nines,
+        // which turn into zeros (dropped) and carry into the digit before
+        // them, or no kept digit at all, take the loop.
+        count = n;
+        const bool up = decider >= '5';
+        const char last = record.digits[n > 0 ? n - 1 : 0];
+        const auto carries = static_cast<unsigned>(up) &
+                             (static_cast<unsigned>(n == 0) | static_cast<unsigned>(last == '9'));
+        if (carries != 0) {
             while (count > 0 && record.digits[count - 1] == '9') {
                 --count;
             }
@@ -30,11 +42,8 @@ void round_digits(decimal_digits& record, int n) {
             } else {
                 ++record.digits[count - 1];
             }
-        } else {
-            // Only a marker text holds such a character: cut it and leave
-            // the rest alone (no trailing-zero rule for marker text).
-            record.count = static_cast<std::uint8_t>(n);
-            return;
+        } else if (n > 0) {
+            record.digits[n - 1] = static_cast<char>(last + (up ? 1 : 0));
         }
     }
 

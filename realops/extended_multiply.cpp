@@ -3,24 +3,16 @@
 
 namespace arith {
 
-extended extended_multiply(extended a, extended b, unsigned& flags) {
-    using namespace ext_detail;
+namespace {
 
-    // Two normal operands, the common case: nothing to resolve or classify.
-    const unsigned ea = a.sign_exponent & exponent_mask;
-    const unsigned eb = b.sign_exponent & exponent_mask;
-    if (ea - 1u < 0x7FFEu && eb - 1u < 0x7FFEu && (a.significand & integer_bit) != 0 &&
-        (b.significand & integer_bit) != 0) {
-        u128 product = static_cast<u128>(a.significand) * b.significand;
-        std::int32_t exponent = static_cast<std::int32_t>(ea + eb) - extended_bias;
-        if ((product >> 127) != 0) {
-            ++exponent;
-        } else {
-            product <<= 1;
-        }
-        return round_to_extended(is_negative(a) != is_negative(b), exponent, product, flags);
-    }
+using namespace ext_detail;
 
+constexpr std::uint64_t half_unit = 1ull << 63; // the low 64 bits worth half a unit
+
+// Steps 1 to 5, for any two operands. Kept apart from the common case below
+// so that the common case stays a short call (not inlined: its registers
+// would be saved on every call).
+[[gnu::noinline]] extended multiply_any(extended a, extended b, unsigned& flags) {
     // Step 1: unsupported encodings and NaNs.
     extended special{};
     if (resolve_special_operands(a, b, flags, special)) {
@@ -62,6 +54,50 @@ extended extended_multiply(extended a, extended b, unsigned& flags) {
 
     // Step 5: round to 64 bits.
     return round_to_extended(negative, exponent, product, flags);
+}
+
+} // namespace
+
+extended extended_multiply(extended a, extended b, unsigned& flags) {
+    // Two normal operands, the common case: nothing to resolve or classify.
+    const unsigned ea = a.sign_exponent & exponent_mask;
+    const unsigned eb = b.sign_exponent & exponent_mask;
+    if (ea - 1u < 0x7FFEu && eb - 1u < 0x7FFEu && (a.significand & integer_bit) != 0 &&
+        (b.significand & integer_bit) != 0) {
+        u128 product = static_cast<u128>(a.significand) * b.significand;
+        std::int32_t exponent = static_cast<std::int32_t>(ea + eb) - extended_bias;
+        if ((product >> 127) != 0) {
+            ++exponent;
+        } else {
+            product <<= 1;
+        }
+        const bool negative = is_negative(a) != is_negative(b);
+        if (exponent >= 1 && exponent < exponent_all_ones - 1) {
+            // Far from both ends of the range, the rounding of
+            // round_to_extended (to nearest, ties to even, at bit 64) can
+            // neither make a denormal nor overflow. It is done here as one
+            // addition: below half a unit carries nothing into the kept bits,
+            // above half carries one, and exactly half carries only into odd
+            // kept bits. No branch guesses at the outcome, which follows the
+            // data.
+            const auto top = static_cast<std::uint64_t>(product >> 64);
+            if (static_cast<std::uint64_t>(product) != 0) {
+                flags |= ext_flag::inexact;
+            }
+            const u128 rounded = product + (half_unit - 1 + (top & 1u));
+            std::uint64_t kept = static_cast<std::uint64_t>(rounded >> 64);
+            if (kept == 0) {
+                // 1.111...1 rounded up to 10.000...0 (bit 127 was set, so
+                // only a carry out of the top leaves the kept bits 0).
+                kept = integer_bit;
+                ++exponent;
+            }
+            return extended{kept, static_cast<std::uint16_t>((negative ? sign_bit : 0u) |
+                                                             static_cast<unsigned>(exponent))};
+        }
+        return round_to_extended(negative, exponent, product, flags);
+    }
+    return multiply_any(a, b, flags);
 }
 
 } // namespace arith

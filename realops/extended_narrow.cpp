@@ -21,8 +21,12 @@ constexpr int dropped_bits = 40;
 constexpr std::uint64_t dropped_mask = (1ull << dropped_bits) - 1;
 constexpr std::uint64_t dropped_half = 1ull << (dropped_bits - 1);
 
+// Without a branch: the outcome follows the data, which a branch would guess
+// wrong half of the time.
 constexpr bool rounds_up(std::uint64_t kept, std::uint64_t rest, std::uint64_t half) {
-    return rest > half || (rest == half && (kept & 1u) != 0);
+    const auto above = static_cast<unsigned>(rest > half);
+    const auto tie = static_cast<unsigned>(rest == half);
+    return (above | (tie & static_cast<unsigned>(kept & 1u))) != 0;
 }
 
 } // namespace
@@ -100,9 +104,33 @@ std::uint32_t extended_to_real(extended value, unsigned& flags) {
            static_cast<std::uint32_t>(kept & 0x7FFFFFu);
 }
 
-std::uint64_t extended_to_u64(extended value) {
-    // Outside the precondition the result is merely sane: negative values
-    // and NaNs give 0, values from 2^64 up give the largest integer.
+namespace {
+
+// Steps 1 and 2 for a value whose leading bit has weight 2^power.
+std::uint64_t integer_nearest(std::uint64_t significand, std::int32_t power) {
+    if (power >= 64) {
+        return ~0ull;
+    }
+    if (power == 63) {
+        return significand;
+    }
+    if (power < -1) {
+        return 0; // below one half
+    }
+    // Step 1: split into integer part and the bits below the point.
+    const auto shift = static_cast<std::uint32_t>(63 - power); // 1 to 64
+    const std::uint64_t integer = shift == 64 ? 0 : significand >> shift;
+    const std::uint64_t rest = shift == 64 ? significand : significand << (64 - shift);
+    // Step 2: to nearest, ties to even; no carry past 2^64 is possible, as
+    // the largest such value is 2^63 - 1/2.
+    return integer + (rounds_up(integer, rest, 1ull << 63) ? 1u : 0u);
+}
+
+// Any other encoding. Outside the precondition the result is merely sane:
+// negative values and NaNs give 0, values from 2^64 up give the largest
+// integer. Not inlined, so that the common case below stays a short call
+// that saves no registers.
+[[gnu::noinline]] std::uint64_t to_u64_any(extended value) {
     const operand_class value_class = ext_detail::classify(value);
     if (value_class == operand_class::zero || ext_detail::is_negative(value) ||
         ext_detail::is_nan_class(value_class) || value_class == operand_class::unsupported) {
@@ -112,23 +140,20 @@ std::uint64_t extended_to_u64(extended value) {
         return ~0ull;
     }
     const ext_detail::unpacked u = ext_detail::unpack_finite(value);
-    const std::int32_t power = u.exponent - extended_bias; // of the leading bit
-    if (power >= 64) {
-        return ~0ull;
+    return integer_nearest(u.significand, u.exponent - extended_bias);
+}
+
+} // namespace
+
+std::uint64_t extended_to_u64(extended value) {
+    // A positive normal value, the case the precondition asks for: no class
+    // to resolve.
+    const unsigned sign_exponent = value.sign_exponent;
+    if (sign_exponent - 1u < 0x7FFEu && (value.significand & ext_detail::integer_bit) != 0) {
+        return integer_nearest(value.significand,
+                               static_cast<std::int32_t>(sign_exponent) - extended_bias);
     }
-    if (power == 63) {
-        return u.significand;
-    }
-    if (power < -1) {
-        return 0; // below one half
-    }
-    // Step 1: split into integer part and the bits below the point.
-    const auto shift = static_cast<std::uint32_t>(63 - power); // 1 to 64
-    const std::uint64_t integer = shift == 64 ? 0 : u.significand >> shift;
-    const std::uint64_t rest = shift == 64 ? u.significand : u.significand << (64 - shift);
-    // Step 2: to nearest, ties to even; no carry past 2^64 is possible, as
-    // the largest such value is 2^63 - 1/2.
-    return integer + (rounds_up(integer, rest, 1ull << 63) ? 1u : 0u);
+    return to_u64_any(value);
 }
 
 } // namespace arith

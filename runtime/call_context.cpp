@@ -15,8 +15,18 @@ std::uint16_t calling_statement = 0;
 std::uintptr_t stack_base = 0;
 std::uintptr_t statement_frame = 0;
 
+// What the outermost run-time call found when it began. The words are worked
+// out from it only when a report asks for them, so that the many calls that
+// end well pay for four stores and nothing more.
+struct entry_snapshot {
+    std::uint16_t sequence;
+    std::uint16_t statement;
+    std::uintptr_t statement_frame;
+    std::uintptr_t entry_frame;
+};
+
 bool recorded = false;
-call_context_words words{};
+entry_snapshot entry{};
 
 std::uintptr_t frame_address(const void* frame) {
     return reinterpret_cast<std::uintptr_t>(frame);
@@ -47,14 +57,17 @@ bool call_context_recorded() {
 }
 
 call_context_words recorded_call_context() {
-    return words;
+    return call_context_words{.code_segment = entry.sequence,
+                              .code_offset = entry.statement,
+                              .frame_pointer = depth_of(entry.statement_frame),
+                              .stack_pointer = depth_of(entry.entry_frame)};
 }
 
 void record_call_context() {
-    words.code_segment = calling_sequence;
-    words.code_offset = calling_statement;
-    words.frame_pointer = depth_of(statement_frame);
-    words.stack_pointer = depth_of(frame_address(__builtin_frame_address(0)));
+    entry = entry_snapshot{.sequence = calling_sequence,
+                           .statement = calling_statement,
+                           .statement_frame = statement_frame,
+                           .entry_frame = frame_address(__builtin_frame_address(0))};
     recorded = true;
 }
 

@@ -201,13 +201,17 @@ namespace {
 // ")" instead of ending a record, so the one effect of such a walk on the
 // record is the blanks of the X descriptors it passes.
 //
-// So the walks of the last statement are remembered, as long as each starts
-// with data_seen false, with the bytes, `readable` and the X rule as their
-// key. A statement with an equal key gets, walk by walk, the remembered state
-// and the same number of blanks in one piece, which the record layer appends
-// and flushes exactly as it would the pieces. A walk that fails ends the run
-// and is never remembered; a walk that starts with data_seen set (a second
-// item) is made as usual, and so is every walk after it in the statement.
+// The start itself, the "(" and the levels set up, is a function of the
+// bytes and `readable` alone, and it too fails only on them.
+//
+// So the start and the walks of the last statement are remembered, as long
+// as each walk starts with data_seen false, with the bytes, `readable` and
+// the X rule as their key. A statement with an equal key gets the remembered
+// start and then, walk by walk, the remembered state and the same number of
+// blanks in one piece, which the record layer appends and flushes exactly as
+// it would the pieces. A start or a walk that fails ends the run and is never
+// remembered; a walk that starts with data_seen set (a second item) is made
+// as usual, and so is every walk after it in the statement.
 constexpr std::size_t remembered_text_size = 32;
 // The item's walk and the end operation's walk of a one-item statement.
 constexpr int remembered_walks = 2;
@@ -221,9 +225,11 @@ struct remembered_walk {
 
 struct statement_memo {
     int walks_known; // 0 to remembered_walks; 0 means nothing is remembered
+    bool key_set;    // the fields below hold a list that started well
     bool x_needs_count;
     std::uint32_t readable;
     char text[remembered_text_size]; // the readable bytes of the list
+    edit_list_state start;           // the state start_edit_list left
     remembered_walk walks[remembered_walks];
 };
 
@@ -235,45 +241,6 @@ statement_memo memo{};
 int walks_followed = -1;
 
 } // namespace
-
-void start_edit_list(const char* text, std::size_t text_length, std::int16_t limit) {
-    edit_list_state& s = edit_list;
-    s.list_text = text;
-    s.text_length = text_length;
-    s.limit = limit;
-    // The limit is what the statement allows; the text length is what the
-    // list really holds. Either one ends the reading.
-    std::uint32_t readable = 0;
-    if (text != nullptr && limit > 0) {
-        readable = static_cast<std::uint32_t>(limit);
-        if (text_length < readable) {
-            readable = static_cast<std::uint32_t>(text_length);
-        }
-    }
-    s.readable = readable;
-    s.position = 1;
-    expect_character('(', edit_code::no_open_parenthesis);
-    s.depth = 1;
-    s.group_repeats[1] = 1;
-    s.group_start[1] = s.position;
-    s.reversion_position = s.position;
-    s.reversion_depth = 1;
-    s.reversion_repeats = 1;
-    s.pending_repeats = 1;
-    s.letter = 0;
-    s.data_seen = false;
-    s.group_has_data = false;
-    // Nothing is left from an earlier statement, not even where it is never
-    // read (the width after a list without F, the levels the list does not
-    // open): the state after the first walk depends on this statement alone.
-    s.width = 0;
-    s.fraction_digits = 0;
-    for (std::uint8_t level = 2; level <= edit_list_max_depth; ++level) {
-        s.group_repeats[level] = 0;
-        s.group_start[level] = 0;
-    }
-    walks_followed = 0;
-}
 
 namespace {
 
@@ -340,8 +307,7 @@ std::uint64_t walk_to_data_descriptor(edit_list_state& s, bool x_needs_count) {
 }
 
 bool key_matches(const edit_list_state& s, bool x_needs_count) {
-    return memo.walks_known > 0 && memo.readable == s.readable &&
-           memo.x_needs_count == x_needs_count &&
+    return memo.key_set && memo.readable == s.readable && memo.x_needs_count == x_needs_count &&
            std::memcmp(memo.text, s.list_text, s.readable) == 0;
 }
 
@@ -350,39 +316,37 @@ bool key_can_be_kept(const edit_list_state& s) {
 }
 
 void set_key(const edit_list_state& s, bool x_needs_count) {
+    memo.key_set = true;
     memo.walks_known = 0;
     memo.x_needs_count = x_needs_count;
     memo.readable = s.readable;
     std::memcpy(memo.text, s.list_text, s.readable);
 }
 
-void replay_walk(edit_list_state& s, const remembered_walk& walk) {
-    // The blanks come first, as in the walk, then the remembered state on
-    // this statement's text.
-    if (walk.blanks > 0) {
-        put_blanks(static_cast<std::size_t>(walk.blanks));
-    }
+// A remembered state on this statement's text.
+void restore_state(edit_list_state& s, const edit_list_state& remembered) {
     const char* const text = s.list_text;
     const std::size_t text_length = s.text_length;
     const std::int16_t limit = s.limit;
-    s = walk.after;
+    s = remembered;
     s.list_text = text;
     s.text_length = text_length;
     s.limit = limit;
 }
 
+void replay_walk(edit_list_state& s, const remembered_walk& walk) {
+    // The blanks come first, as in the walk, then the state it left.
+    if (walk.blanks > 0) {
+        put_blanks(static_cast<std::size_t>(walk.blanks));
+    }
+    restore_state(s, walk.after);
+}
+
 // The walk numbered `index` of a statement that has followed the memo so far
 // and starts with data_seen false: replayed when it is known, otherwise made
-// and remembered.
+// and remembered. The memo holds this statement's key (start_edit_list saw
+// to it).
 void follow_memo(edit_list_state& s, bool x_needs_count, int index) {
-    if (index == 0 && !key_matches(s, x_needs_count)) {
-        if (!key_can_be_kept(s)) {
-            walks_followed = -1;
-            walk_to_data_descriptor(s, x_needs_count);
-            return;
-        }
-        set_key(s, x_needs_count);
-    }
     if (index < memo.walks_known) {
         replay_walk(s, memo.walks[index]);
         walks_followed = index + 1;
@@ -399,6 +363,57 @@ void follow_memo(edit_list_state& s, bool x_needs_count, int index) {
 }
 
 } // namespace
+
+void start_edit_list(const char* text, std::size_t text_length, std::int16_t limit) {
+    edit_list_state& s = edit_list;
+    s.list_text = text;
+    s.text_length = text_length;
+    s.limit = limit;
+    // The limit is what the statement allows; the text length is what the
+    // list really holds. Either one ends the reading.
+    std::uint32_t readable = 0;
+    if (text != nullptr && limit > 0) {
+        readable = static_cast<std::uint32_t>(limit);
+        if (text_length < readable) {
+            readable = static_cast<std::uint32_t>(text_length);
+        }
+    }
+    s.readable = readable;
+    const bool x_needs_count = current_build().x_needs_count;
+    if (key_matches(s, x_needs_count)) {
+        restore_state(s, memo.start);
+        walks_followed = 0;
+        return;
+    }
+    s.position = 1;
+    expect_character('(', edit_code::no_open_parenthesis);
+    s.depth = 1;
+    s.group_repeats[1] = 1;
+    s.group_start[1] = s.position;
+    s.reversion_position = s.position;
+    s.reversion_depth = 1;
+    s.reversion_repeats = 1;
+    s.pending_repeats = 1;
+    s.letter = 0;
+    s.data_seen = false;
+    s.group_has_data = false;
+    // Nothing is left from an earlier statement, not even where it is never
+    // read (the width after a list without F, the levels the list does not
+    // open): the state after the first walk depends on this statement alone.
+    s.width = 0;
+    s.fraction_digits = 0;
+    for (std::uint8_t level = 2; level <= edit_list_max_depth; ++level) {
+        s.group_repeats[level] = 0;
+        s.group_start[level] = 0;
+    }
+    if (!key_can_be_kept(s)) {
+        walks_followed = -1;
+        return;
+    }
+    set_key(s, x_needs_count);
+    memo.start = s;
+    walks_followed = 0;
+}
 
 void next_data_descriptor() {
     edit_list_state& s = edit_list;

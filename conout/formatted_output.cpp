@@ -47,8 +47,10 @@ void put_field_text(const field_text& text) {
     put_record_bytes(static_cast<std::size_t>(text.length), text.body);
 }
 
-// Steps 4 to 8 for a converted record under Fw.d.
-void put_f_field(decimal_digits record, std::int32_t w, std::int32_t d) {
+// Steps 4 to 8 for a converted record under Fw.d. The record is rounded in
+// place: it is the caller's own copy, and handing it over by value would
+// reload, in wide pieces, what the conversion has just stored byte by byte.
+void put_f_field(decimal_digits& record, std::int32_t w, std::int32_t d) {
     const build_description& build = current_build();
     // Step 4: keep d + k digits, but never more than a single shows.
     const std::int32_t n = d + record.exponent;
@@ -84,14 +86,24 @@ void put_f_field(decimal_digits record, std::int32_t w, std::int32_t d) {
                                 .exponent_letter = 0,
                                 .width = w,
                                 .capacity = build.field_capacity};
+    //
+    // A field that fits in the room left in the record is built right there,
+    // in its final place.
+    const auto width = static_cast<std::size_t>(w > 0 ? w : 0);
+    if (char* room = record_room(width); room != nullptr) {
+        if (layout_number_field_in(record, request, room)) {
+            take_record_room(width);
+        } else {
+            put_repeated(width, '*');
+        }
+        return;
+    }
     field_text text; // filled by the layout; no need to clear 255 bytes
     if (layout_number_field(record, request, text) && text.total() == w) {
         put_field_text(text);
         return;
     }
-    if (w > 0) {
-        put_repeated(static_cast<std::size_t>(w), '*');
-    }
+    put_repeated(width, '*');
 }
 
 } // namespace
@@ -121,8 +133,7 @@ void formatted_write_real4(Real value) {
     const std::int32_t w = edit_list.width;
     const std::int32_t d = edit_list.fraction_digits;
     // Steps 2 and 3.
-    const conversion_result converted =
-        to_decimal_digits_bits(double_bits_from_real(value.bits), build);
+    conversion_result converted = to_decimal_digits_bits(double_bits_from_real(value.bits), build);
     if (converted.ok) {
         put_f_field(converted.record, w, d);
         return;
@@ -131,7 +142,8 @@ void formatted_write_real4(Real value) {
         put_marker_field(converted.record, w);
         return;
     }
-    put_f_field(marker_as_number(converted.record, (value.bits & 0x80000000u) != 0), w, d);
+    decimal_digits marker = marker_as_number(converted.record, (value.bits & 0x80000000u) != 0);
+    put_f_field(marker, w, d);
 }
 
 void formatted_write_end() {

@@ -10,10 +10,15 @@
 
 namespace arith {
 
+namespace record_detail {
+char buffer[record_capacity];
+std::size_t position = 0;
+} // namespace record_detail
+
 namespace {
 
-char record_buffer[record_capacity];
-std::size_t record_pos = 0;
+using record_detail::buffer;
+using record_detail::position;
 
 struct control_bytes {
     const char* bytes;
@@ -67,13 +72,13 @@ std::uint8_t console_write(unit& u, const char* bytes, std::size_t count) {
 // before the next byte arrives.
 template <typename Fill> void append_in_pieces(std::size_t count, Fill fill) {
     while (count > 0) {
-        if (record_pos == record_capacity) {
+        if (position == record_capacity) {
             flush_record_buffer();
         }
-        const std::size_t room = record_capacity - record_pos;
+        const std::size_t room = record_capacity - position;
         const std::size_t n = count < room ? count : room;
-        fill(record_buffer + record_pos, n);
-        record_pos += n;
+        fill(buffer + position, n);
+        position += n;
         count -= n;
     }
 }
@@ -91,21 +96,17 @@ void begin_console_record() {
     current_unit = console_unit;
     console_unit->io_error_category = 0;
     console_unit->error_code = 0;
-    record_pos = 0;
+    position = 0;
 }
 
-void put_record_bytes(std::size_t count, const char* bytes) {
+void record_detail::put_bytes_in_pieces(std::size_t count, const char* bytes) {
     append_in_pieces(count, [&bytes](char* to, std::size_t n) {
         std::memcpy(to, bytes, n);
         bytes += n;
     });
 }
 
-void put_blanks(std::size_t count) {
-    put_repeated(count, ' ');
-}
-
-void put_repeated(std::size_t count, char byte) {
+void record_detail::put_repeated_in_pieces(std::size_t count, char byte) {
     append_in_pieces(count, [byte](char* to, std::size_t n) { std::memset(to, byte, n); });
 }
 
@@ -113,8 +114,8 @@ void flush_record_buffer() {
     const unit& u = *console_unit;
     std::size_t start = 0;
     // Step 1: the first piece of a record carries its control character.
-    if (u.at_record_start != 0 && record_pos > 0) {
-        const char control = record_buffer[0];
+    if (u.at_record_start != 0 && position > 0) {
+        const char control = buffer[0];
         const bool after_output = console_state == console_state_t::after_output;
         if (!after_output && control == ' ') {
             // Nothing was written before: a blank starts the first line.
@@ -127,14 +128,14 @@ void flush_record_buffer() {
         start = 1;
     }
     // Step 2: the rest of the piece.
-    const std::size_t count = record_pos - start;
-    record_pos = 0;
-    write_console_bytes(count, record_buffer + start);
+    const std::size_t count = position - start;
+    position = 0;
+    write_console_bytes(count, buffer + start);
 }
 
 void end_record() {
     // Step 1: an empty record still makes its line.
-    if (record_pos == 0 && console_unit->at_record_start != 0) {
+    if (position == 0 && console_unit->at_record_start != 0) {
         put_blanks(1);
     }
     flush_record_buffer();
@@ -174,7 +175,7 @@ void write_console_bytes(std::size_t count, const char* bytes) {
 }
 
 std::size_t record_length() {
-    return record_pos;
+    return position;
 }
 
 } // namespace arith

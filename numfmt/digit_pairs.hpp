@@ -1,6 +1,7 @@
 // Two decimal digits at a time: the characters of 00 to 99.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,23 +14,29 @@ inline constexpr char digit_pairs[] = "0001020304050607080910111213141516171819"
                                       "6061626364656667686970717273747576777879"
                                       "8081828384858687888990919293949596979899";
 
-// Writes the two digits of `pair` (0 to 99) at `out`, as one two-byte copy.
-inline void put_digit_pair(std::size_t pair, char* out) {
-    std::memcpy(out, digit_pairs + 2 * pair, 2);
+// The two characters of `pair` (0 to 99) as a 16-bit word in memory order.
+inline std::uint64_t digit_pair_word(std::size_t pair) {
+    std::uint16_t word = 0;
+    std::memcpy(&word, digit_pairs + 2 * pair, 2);
+    return word;
 }
 
 // Writes the eight digits of `value` (below 10^8) at `out`, leading zeros
-// kept. The four pairs come from independent quotients; they are gathered in
-// a local word and stored at once, which keeps them in registers.
+// kept. The four pairs come from independent quotients and are put together
+// in a register, then stored at once: pieces stored one by one and read back
+// as a word would make the read wait for every piece to reach memory.
 inline void put_eight_digits(std::uint32_t value, char* out) {
     const std::uint32_t high = value / 10000u;
     const std::uint32_t low = value % 10000u;
-    char word[8];
-    put_digit_pair(high / 100u, word);
-    put_digit_pair(high % 100u, word + 2);
-    put_digit_pair(low / 100u, word + 4);
-    put_digit_pair(low % 100u, word + 6);
-    std::memcpy(out, word, sizeof word);
+    const std::uint64_t pairs[4] = {digit_pair_word(high / 100u), digit_pair_word(high % 100u),
+                                    digit_pair_word(low / 100u), digit_pair_word(low % 100u)};
+    std::uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        word = pairs[0] | pairs[1] << 16 | pairs[2] << 32 | pairs[3] << 48;
+    } else {
+        word = pairs[0] << 48 | pairs[1] << 32 | pairs[2] << 16 | pairs[3];
+    }
+    std::memcpy(out, &word, sizeof word);
 }
 
 } // namespace arith

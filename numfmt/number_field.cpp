@@ -1,5 +1,7 @@
 #include "numfmt/number_field.hpp"
 
+#include "numfmt/fill_bytes.hpp"
+
 namespace arith {
 
 namespace {
@@ -25,33 +27,34 @@ char digit_or_zero(bool shown, char digit) {
     return static_cast<char>('0' + ((static_cast<unsigned>(digit) - '0') & keep));
 }
 
-} // namespace
+// Steps 1 to 3: the length of the body, or -1 when the number cannot be
+// laid out. The parts the body is written from come back in `parts`.
+struct body_parts {
+    std::int32_t count;   // the record's digits, within its area
+    std::int32_t printed; // the exponent as printed
+    std::int32_t magnitude;
+};
 
-bool layout_number_field(const decimal_digits& record, const field_request& request,
-                         field_text& out) {
-    out.leading_blanks = 0;
-    out.length = 0;
-
+std::int32_t measure_body(const decimal_digits& record, const field_request& request,
+                          body_parts& parts) {
     const std::int32_t before = request.before;
     const std::int32_t after = request.after;
     const std::int32_t exponent_digits = request.exponent_digits;
     if (before < 0 || after < 0 || exponent_digits < 0) {
-        return false;
+        return -1;
     }
     // The body is built in a fixed area: a capacity above it is the area's
     // size. Each count is bounded by it before they are added, so the sum
     // below stays far from the 32-bit limit.
     const std::int32_t capacity = request.capacity < body_size ? request.capacity : body_size;
     if (before > body_size || after > body_size || exponent_digits > body_size) {
-        return false;
+        return -1;
     }
-
     // Step 1: sign, letter, exponent sign, the digit positions, the exponent
     // digits and the point.
     const std::int32_t length =
         (request.sign != 0 ? 1 : 0) + (request.exponent_letter != 0 ? 1 : 0) +
         (exponent_digits > 0 ? 1 : 0) + before + after + exponent_digits + 1;
-
     // Step 2: the printed exponent counts from the last place before the
     // point; zero prints exponent 0.
     const std::int32_t count = record.count > digit_capacity ? digit_capacity : record.count;
@@ -59,24 +62,29 @@ bool layout_number_field(const decimal_digits& record, const field_request& requ
     const bool zero = count > 0 && record.digits[0] == '0';
     const std::int32_t printed = zero ? 0 : k - before;
     const std::int32_t magnitude = printed < 0 ? -printed : printed;
-
     // Step 3: it must fit the capacity, and without an exponent every
     // integer digit needs a place before the point.
     if (length > capacity) {
-        return false;
+        return -1;
     }
     if (exponent_digits == 0 ? k > before : exponent_places(magnitude) > exponent_digits) {
-        return false;
+        return -1;
     }
+    parts = body_parts{.count = count, .printed = printed, .magnitude = magnitude};
+    return length;
+}
 
-    // Step 4: the blanks that right-align the text in the width. The sign
-    // is stored either way and kept only when there is one: which it is
-    // follows the value, and a branch would often guess it wrong.
-    out.leading_blanks = request.width > length ? request.width - length : 0;
-    char* cursor = out.body;
+// Steps 4 and 5 after the blanks: the body itself at `cursor`, the sign first.
+void write_body(const decimal_digits& record, const field_request& request, const body_parts& parts,
+                char* cursor) {
+    const std::int32_t before = request.before;
+    const std::int32_t after = request.after;
+    const std::int32_t exponent_digits = request.exponent_digits;
+    const std::int32_t k = record.exponent;
+    // The sign is stored either way and kept only when there is one: which
+    // it is follows the value, and a branch would often guess it wrong.
     *cursor = request.sign;
     cursor += request.sign != 0 ? 1 : 0;
-
     // Step 5: the digit positions: leading zeros of a fixed-form value below
     // one in the last integer place, the record's digits, then zeros. Each
     // position is chosen without a branch, and the positions after the B-th
@@ -87,8 +95,8 @@ bool layout_number_field(const decimal_digits& record, const field_request& requ
         zeros = positions;
     }
     std::int32_t taken = positions - zeros;
-    if (taken > count) {
-        taken = count;
+    if (taken > parts.count) {
+        taken = parts.count;
     }
     for (std::int32_t place = 0; place < positions; ++place) {
         const std::int32_t index = place - zeros;
@@ -98,22 +106,48 @@ bool layout_number_field(const decimal_digits& record, const field_request& requ
     }
     cursor[before] = '.';
     cursor += positions + 1;
-
+    // The rest of step 4: the exponent.
     if (exponent_digits > 0) {
         if (request.exponent_letter != 0) {
             *cursor++ = request.exponent_letter;
         }
-        *cursor++ = printed < 0 ? '-' : '+';
+        *cursor++ = parts.printed < 0 ? '-' : '+';
         // |p| in exactly the asked number of digits, leading zeros first.
-        std::int32_t rest = magnitude;
+        std::int32_t rest = parts.magnitude;
         for (std::int32_t place = exponent_digits - 1; place >= 0; --place) {
             cursor[place] = static_cast<char>('0' + rest % 10);
             rest /= 10;
         }
-        cursor += exponent_digits;
     }
+}
 
-    out.length = static_cast<std::int32_t>(cursor - out.body);
+} // namespace
+
+bool layout_number_field(const decimal_digits& record, const field_request& request,
+                         field_text& out) {
+    out.leading_blanks = 0;
+    out.length = 0;
+    body_parts parts{};
+    const std::int32_t length = measure_body(record, request, parts);
+    if (length < 0) {
+        return false;
+    }
+    // Step 4: the blanks that right-align the text in the width.
+    out.leading_blanks = request.width > length ? request.width - length : 0;
+    write_body(record, request, parts, out.body);
+    out.length = length;
+    return true;
+}
+
+bool layout_number_field_in(const decimal_digits& record, const field_request& request, char* out) {
+    body_parts parts{};
+    const std::int32_t length = measure_body(record, request, parts);
+    if (length < 0 || length > request.width) {
+        return false;
+    }
+    const std::int32_t blanks = request.width - length;
+    fill_bytes(out, static_cast<std::size_t>(blanks), ' ');
+    write_body(record, request, parts, out + blanks);
     return true;
 }
 

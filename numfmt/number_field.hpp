@@ -49,4 +49,11 @@ struct field_request {
 bool layout_number_field(const decimal_digits& record, const field_request& request,
                          field_text& out);
 
+// The same text written straight into `out` as exactly `request.width`
+// characters, its blanks first, for a caller that has the room at hand (the
+// record buffer) and wants the text only when it is that wide. False, and
+// nothing written, when the number cannot be laid out or needs more than the
+// width.
+bool layout_number_field_in(const decimal_digits& record, const field_request& request, char* out);
+
 } // namespace arith

@@ -4,7 +4,6 @@
 
 #include "numfmt/digit_pairs.hpp"
 #include "numfmt/powers_of_ten.hpp"
-#include "numfmt/round_digits.hpp"
 #include "realops/extended.hpp"
 
 namespace arith {
@@ -15,8 +14,9 @@ constexpr std::uint64_t sign_bit = 1ull << 63;
 constexpr std::uint16_t sign_mask = 0x8000u;
 constexpr extended one{0x8000000000000000, 0x3FFF};
 
-constexpr std::uint64_t lower_limit = 100000000000000000ull;  // 10^17
-constexpr std::uint64_t upper_limit = 1000000000000000000ull; // 10^18
+constexpr std::uint64_t lower_limit = 100000000000000000ull;        // 10^17
+constexpr std::uint64_t upper_limit = 1000000000000000000ull;       // 10^18
+constexpr std::uint64_t sixteen_digit_limit = 10000000000000000ull; // 10^16
 
 // An estimate is never more than one too low (the scaled value starts below
 // 10^18.8), so the second scaling always lands below 10^18; the third pass
@@ -81,7 +81,7 @@ std::int32_t power_table_exponent_estimate(std::int32_t binary_exponent) {
     return negative ? -rounded : rounded;
 }
 
-power_table_trace power_table_digits(std::uint64_t bits, decimal_digits& out) {
+void power_table_digits(std::uint64_t bits, decimal_digits& out, power_table_trace* trace) {
     unsigned flags = 0;
     const extended magnitude = extended_from_double(bits & ~sign_bit, flags);
 
@@ -135,19 +135,30 @@ power_table_trace power_table_digits(std::uint64_t bits, decimal_digits& out) {
         raised = true;
     }
 
-    // Step 5: the 17 leading of the 18 digits, rounded to 16. The leading
-    // digit, then two runs of eight from their own quotients, so that the
-    // divisions do not wait for one another.
-    const std::uint64_t leading = n / 10; // the 18th digit is never looked at
-    const auto high = static_cast<std::uint32_t>(leading / 100000000u); // 9 digits
-    const auto low = static_cast<std::uint32_t>(leading % 100000000u);
-    out.digits[0] = static_cast<char>('0' + high / 100000000u);
-    put_eight_digits(high % 100000000u, out.digits + 1);
-    put_eight_digits(low, out.digits + 9);
-    out.count = 17;
+    // Step 5: the 17 leading of the 18 digits, rounded to 16 (the 18th digit
+    // is never looked at). This is round_digits to 16 places, carried out on
+    // the integer instead of its characters: the 17th digit alone decides,
+    // "5" to "9" raise the sixteen by one unit, and sixteen nines that carry
+    // out become "1" one place up. The sixteen then go out as two runs of
+    // eight from their own quotients, and trailing zeros are dropped.
+    const std::uint64_t leading = n / 10;
+    std::uint64_t kept = leading / 10 + (leading % 10 >= 5 ? 1 : 0);
+    if (kept == sixteen_digit_limit) {
+        kept = sixteen_digit_limit / 10;
+        k += 1;
+    }
+    put_eight_digits(static_cast<std::uint32_t>(kept / 100000000u), out.digits);
+    put_eight_digits(static_cast<std::uint32_t>(kept % 100000000u), out.digits + 8);
+    int count = 16;
+    while (count > 1 && out.digits[count - 1] == '0') {
+        --count;
+    }
+    out.count = static_cast<std::uint8_t>(count);
     out.exponent = static_cast<std::int16_t>(k);
-    round_digits(out, 16);
-    return power_table_trace{.estimate = estimate, .passes = passes, .raised_to_minimum = raised};
+    if (trace != nullptr) {
+        *trace =
+            power_table_trace{.estimate = estimate, .passes = passes, .raised_to_minimum = raised};
+    }
 }
 
 } // namespace arith

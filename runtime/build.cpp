@@ -2,16 +2,12 @@
 
 namespace arith {
 
-namespace {
+namespace build_detail {
 const build_description* selected = &arithtest_build;
-}
-
-const build_description& current_build() {
-    return *selected;
-}
+} // namespace build_detail
 
 void select_build(const build_description& build) {
-    selected = &build;
+    build_detail::selected = &build;
 }
 
 } // namespace arith

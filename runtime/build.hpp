@@ -96,9 +96,17 @@ inline constexpr build_description arithtest2_build{
     .category_18 = nullptr,
 };
 
+namespace build_detail {
+// Set by select_build only.
+extern const build_description* selected;
+} // namespace build_detail
+
 // The build whose behaviour the run has. Chosen once, before anything else
-// runs; tests switch it between cases.
-const build_description& current_build();
+// runs; tests switch it between cases. Every item asks for it, so the
+// question is a load, not a call.
+inline const build_description& current_build() {
+    return *build_detail::selected;
+}
 void select_build(const build_description& build);
 
 } // namespace arith

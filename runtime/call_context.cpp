@@ -4,7 +4,13 @@
 
 namespace arith {
 
+namespace call_context_detail {
+bool recorded = false;
+} // namespace call_context_detail
+
 namespace {
+
+using call_context_detail::recorded;
 
 // The platform has no segments; the words show instead which sequence and
 // statement made the failing call, and how deep the stack was, measured from
@@ -25,7 +31,6 @@ struct entry_snapshot {
     std::uintptr_t entry_frame;
 };
 
-bool recorded = false;
 entry_snapshot entry{};
 
 std::uintptr_t frame_address(const void* frame) {
@@ -69,22 +74,6 @@ void record_call_context() {
                            .statement_frame = statement_frame,
                            .entry_frame = frame_address(__builtin_frame_address(0))};
     recorded = true;
-}
-
-void clear_call_context() {
-    recorded = false;
-}
-
-call_scope::call_scope() : outermost_(!recorded) {
-    if (outermost_) {
-        record_call_context();
-    }
-}
-
-call_scope::~call_scope() {
-    if (outermost_) {
-        clear_call_context();
-    }
 }
 
 } // namespace arith

@@ -13,6 +13,11 @@ struct call_context_words {
     std::uint16_t stack_pointer;
 };
 
+namespace call_context_detail {
+// True from the outermost run-time call's entry to its return.
+extern bool recorded;
+} // namespace call_context_detail
+
 // The caller names its statement before each one.
 void set_calling_statement(std::uint16_t sequence, std::uint16_t statement);
 // Marks the stack position the depths are measured from (the start-up).
@@ -20,15 +25,27 @@ void mark_stack_base();
 
 bool call_context_recorded();
 call_context_words recorded_call_context();
-void record_call_context();
-void clear_call_context();
+[[gnu::noinline]] void record_call_context();
+inline void clear_call_context() {
+    call_context_detail::recorded = false;
+}
 
 // Held by every public run-time operation: records the context when it is
-// the outermost call and clears it on return.
+// the outermost call and clears it on return. Every statement passes through
+// several of these, so the test and the clearing are inline; the recording
+// stays a call, whose own frame is the entry the report measures.
 class call_scope {
   public:
-    call_scope();
-    ~call_scope();
+    call_scope() : outermost_(!call_context_detail::recorded) {
+        if (outermost_) {
+            record_call_context();
+        }
+    }
+    ~call_scope() {
+        if (outermost_) {
+            clear_call_context();
+        }
+    }
     call_scope(const call_scope&) = delete;
     call_scope& operator=(const call_scope&) = delete;
 

@@ -657,7 +657,8 @@ TEST(ConversionReference, PowerTableNeedsAtMostOneCorrection) {
     run_summary summary;
     for (std::uint64_t bits : patterns) {
         arith::decimal_digits record{};
-        const arith::power_table_trace trace = arith::power_table_digits(bits, record);
+        arith::power_table_trace trace{};
+        arith::power_table_digits(bits, record, &trace);
         EXPECT_GE(trace.passes, 1);
         EXPECT_LE(trace.passes, 2) << std::hex << bits;
         corrected += trace.passes > 1 ? 1 : 0;

@@ -1,6 +1,8 @@
 #include "conout/edit_list.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "conout/record.hpp"
 #include "runtime/build.hpp"
@@ -83,9 +85,18 @@ void read_f_descriptor(std::int16_t repeats) {
     }
 }
 
+// What a walk did to the record: the blanks of the X descriptors it passed,
+// and the records it ended on the way (at the outer parenthesis, when an
+// item finds no F descriptor left), with the blanks that came after.
+struct walk_effects {
+    std::uint64_t blanks;           // before the first record end, if any
+    std::uint32_t records_ended;    // 0, or 1 for a walk that went round
+    std::uint64_t blanks_after_end; // after the last record end
+};
+
 // A ")" without a count. Returns true when the walk stops (the outer
 // parenthesis with no F descriptor seen), false when it goes on.
-bool close_group() {
+bool close_group(walk_effects& effects) {
     edit_list_state& s = edit_list;
     // Step 1: the last level-2 group that holds an F descriptor becomes the
     // reversion point, with its full repeat count, when it first closes.
@@ -113,6 +124,7 @@ bool close_group() {
     // More items than one pass serves: this record is done and the list
     // starts again at the reversion point.
     end_record();
+    effects.records_ended += 1;
     s.depth = s.reversion_depth;
     s.position = s.reversion_position;
     s.group_repeats[s.depth] = s.reversion_repeats;
@@ -210,8 +222,16 @@ namespace {
 // start and then, walk by walk, the remembered state and the same number of
 // blanks in one piece, which the record layer appends and flushes exactly as
 // it would the pieces. A start or a walk that fails ends the run and is never
-// remembered; a walk that starts with data_seen set (a second item) is made
-// as usual, and so is every walk after it in the statement.
+// remembered.
+//
+// A walk that starts with data_seen set (an item after the first) starts
+// from wherever the walk before it stopped, so it is remembered together
+// with the whole state it started from, and replayed only for a walk of the
+// same key that starts from an equal state. Such a walk may also go round
+// the list: its effects are the blanks before the outer ")", the end of the
+// record there, and the blanks after the reversion point. One such walk is
+// remembered: in a statement of many items under one list it is the same
+// walk every time.
 constexpr std::size_t remembered_text_size = 32;
 // The item's walk and the end operation's walk of a one-item statement.
 constexpr int remembered_walks = 2;
@@ -219,8 +239,14 @@ constexpr int remembered_walks = 2;
 constexpr std::uint64_t remembered_blanks_limit = 1u << 20;
 
 struct remembered_walk {
-    std::uint64_t blanks;
+    walk_effects effects;
     edit_list_state after; // the state the walk left
+};
+
+struct resumed_walk {
+    bool known;
+    edit_list_state before; // the state the walk started from
+    remembered_walk walk;
 };
 
 struct statement_memo {
@@ -231,23 +257,23 @@ struct statement_memo {
     char text[remembered_text_size]; // the readable bytes of the list
     edit_list_state start;           // the state start_edit_list left
     remembered_walk walks[remembered_walks];
+    resumed_walk resumed;
 };
 
 statement_memo memo{};
+
+// True while the current statement's list is the memo's key.
+bool statement_keyed = false;
 
 // The walks of the current statement that were replayed or remembered, or
 // -1 once one was made as usual: the next walk of the statement follows the
 // memo only while every walk before it did.
 int walks_followed = -1;
 
-} // namespace
-
-namespace {
-
-// Steps 1 and 2 of the walk, repeated until a descriptor ends it. Returns the
-// blanks the X descriptors put on the way.
-std::uint64_t walk_to_data_descriptor(edit_list_state& s, bool x_needs_count) {
-    std::uint64_t blanks = 0;
+// Steps 1 and 2 of the walk, repeated until a descriptor ends it. Returns
+// what it did to the record.
+walk_effects walk_to_data_descriptor(edit_list_state& s, bool x_needs_count) {
+    walk_effects effects{};
     for (;;) {
         // Step 1: an optional repeat count, then the descriptor.
         std::int16_t repeats = 1;
@@ -268,7 +294,8 @@ std::uint64_t walk_to_data_descriptor(edit_list_state& s, bool x_needs_count) {
             // A count that wrapped below 1 moves nowhere.
             if (repeats > 0) {
                 put_blanks(static_cast<std::size_t>(repeats));
-                blanks += static_cast<std::uint64_t>(repeats);
+                (effects.records_ended == 0 ? effects.blanks : effects.blanks_after_end) +=
+                    static_cast<std::uint64_t>(repeats);
             }
             break;
         case ',':
@@ -291,13 +318,13 @@ std::uint64_t walk_to_data_descriptor(edit_list_state& s, bool x_needs_count) {
             if (counted) {
                 fail(edit_code::count_before_close);
             }
-            if (close_group()) {
-                return blanks;
+            if (close_group(effects)) {
+                return effects;
             }
             break;
         case 'F':
             read_f_descriptor(repeats);
-            return blanks;
+            return effects;
         case '.':
             fail(edit_code::point_as_descriptor);
         default:
@@ -318,9 +345,27 @@ bool key_can_be_kept(const edit_list_state& s) {
 void set_key(const edit_list_state& s, bool x_needs_count) {
     memo.key_set = true;
     memo.walks_known = 0;
+    memo.resumed.known = false;
     memo.x_needs_count = x_needs_count;
     memo.readable = s.readable;
     std::memcpy(memo.text, s.list_text, s.readable);
+}
+
+// Two states of one list that every walk from them treats alike: all that a
+// walk reads or leaves, that is everything but where the text is.
+bool same_walk_state(const edit_list_state& a, const edit_list_state& b) {
+    return a.readable == b.readable && a.position == b.position &&
+           a.token.is_number == b.token.is_number && a.token.character == b.token.character &&
+           a.token.number == b.token.number && a.letter == b.letter &&
+           a.pending_repeats == b.pending_repeats && a.width == b.width &&
+           a.fraction_digits == b.fraction_digits && a.depth == b.depth &&
+           std::equal(std::begin(a.group_repeats), std::end(a.group_repeats),
+                      std::begin(b.group_repeats)) &&
+           std::equal(std::begin(a.group_start), std::end(a.group_start),
+                      std::begin(b.group_start)) &&
+           a.reversion_position == b.reversion_position && a.reversion_depth == b.reversion_depth &&
+           a.reversion_repeats == b.reversion_repeats && a.data_seen == b.data_seen &&
+           a.group_has_data == b.group_has_data;
 }
 
 // A remembered state on this statement's text.
@@ -334,12 +379,25 @@ void restore_state(edit_list_state& s, const edit_list_state& remembered) {
     s.limit = limit;
 }
 
+// The effects come in the walk's order: its blanks, the end of the record
+// when it went round, the blanks after; then the state it left.
 void replay_walk(edit_list_state& s, const remembered_walk& walk) {
-    // The blanks come first, as in the walk, then the state it left.
-    if (walk.blanks > 0) {
-        put_blanks(static_cast<std::size_t>(walk.blanks));
+    const walk_effects& effects = walk.effects;
+    if (effects.blanks > 0) {
+        put_blanks(static_cast<std::size_t>(effects.blanks));
+    }
+    if (effects.records_ended != 0) {
+        end_record();
+        if (effects.blanks_after_end > 0) {
+            put_blanks(static_cast<std::size_t>(effects.blanks_after_end));
+        }
     }
     restore_state(s, walk.after);
+}
+
+bool worth_remembering(const walk_effects& effects) {
+    return effects.blanks <= remembered_blanks_limit && effects.records_ended <= 1 &&
+           effects.blanks_after_end <= remembered_blanks_limit;
 }
 
 // The walk numbered `index` of a statement that has followed the memo so far
@@ -352,14 +410,32 @@ void follow_memo(edit_list_state& s, bool x_needs_count, int index) {
         walks_followed = index + 1;
         return;
     }
-    const std::uint64_t blanks = walk_to_data_descriptor(s, x_needs_count);
-    if (blanks > remembered_blanks_limit) {
+    const walk_effects effects = walk_to_data_descriptor(s, x_needs_count);
+    if (!worth_remembering(effects)) {
         walks_followed = -1;
         return;
     }
-    memo.walks[index] = remembered_walk{.blanks = blanks, .after = s};
+    memo.walks[index] = remembered_walk{.effects = effects, .after = s};
     memo.walks_known = index + 1;
     walks_followed = index + 1;
+}
+
+// A walk of this statement's key that starts with data_seen set: replayed
+// when it starts from the remembered state, otherwise made and remembered.
+void follow_resumed(edit_list_state& s, bool x_needs_count) {
+    resumed_walk& resumed = memo.resumed;
+    if (resumed.known && same_walk_state(s, resumed.before)) {
+        replay_walk(s, resumed.walk);
+        return;
+    }
+    const edit_list_state before = s;
+    resumed.known = false;
+    const walk_effects effects = walk_to_data_descriptor(s, x_needs_count);
+    if (worth_remembering(effects)) {
+        resumed.before = before;
+        resumed.walk = remembered_walk{.effects = effects, .after = s};
+        resumed.known = true;
+    }
 }
 
 } // namespace
@@ -382,6 +458,7 @@ void start_edit_list(const char* text, std::size_t text_length, std::int16_t lim
     const bool x_needs_count = current_build().x_needs_count;
     if (key_matches(s, x_needs_count)) {
         restore_state(s, memo.start);
+        statement_keyed = true;
         walks_followed = 0;
         return;
     }
@@ -407,11 +484,13 @@ void start_edit_list(const char* text, std::size_t text_length, std::int16_t lim
         s.group_start[level] = 0;
     }
     if (!key_can_be_kept(s)) {
+        statement_keyed = false;
         walks_followed = -1;
         return;
     }
     set_key(s, x_needs_count);
     memo.start = s;
+    statement_keyed = true;
     walks_followed = 0;
 }
 
@@ -428,6 +507,10 @@ void next_data_descriptor() {
         return;
     }
     walks_followed = -1;
+    if (statement_keyed && s.data_seen) {
+        follow_resumed(s, x_needs_count);
+        return;
+    }
     walk_to_data_descriptor(s, x_needs_count);
 }
 

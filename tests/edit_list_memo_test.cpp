@@ -107,6 +107,62 @@ TEST(EditListMemo, RepeatedStatementsWriteWhatTheFirstWrote) {
     }
 }
 
+// Items after the first start where the walk before them stopped; such a
+// walk, often one that goes round the list and ends a record, is replayed
+// only from an equal state. Each statement must write what the same list
+// writes when it is too long to be remembered (blanks after its "("), in
+// the same pieces, however often it runs.
+TEST(EditListMemo, ItemsAfterTheFirstWriteWhatAWalkWrites) {
+    struct items_case {
+        const char* list;
+        int items;
+    };
+    const items_case cases[] = {
+        {"(1x,f4.1,2x)", 4},
+        // Reversion to a level-2 group: the walks of items 3 and 5 start at
+        // the same place in the group but from other reversion points.
+        {"(1x,f4.1,2(1x,f4.1))", 7},
+        {"(2(2x,f4.1),1x)", 5},
+        {"(3x,2f5.1,(f4.1,1x))", 6},
+        {"(f3.0)", 3},
+        // Fields that do not fit and fields that fill the record buffer.
+        {"(60x,f5.1,70x)", 3},
+    };
+    const std::uint32_t values[] = {one_and_a_half, two_and_a_half, minus_four_and_a_half,
+                                    three_and_a_half, 0x461C4000u /* 10000 */, four_and_a_half,
+                                    one_and_a_half};
+    constexpr std::size_t padding = 40;
+    for (const build_description* build : {&arithtest_build, &arithtest2_build}) {
+        for (const items_case& c : cases) {
+            SCOPED_TRACE(std::string(build->name) + " " + c.list);
+            const std::string list = c.list;
+            const std::string unremembered = "(" + std::string(padding, ' ') + list.substr(1);
+            const auto run = [&](const std::string& text) {
+                console_capture capture(*build);
+                console_state = console_state_t::after_output;
+                formatted_write_begin(0, 0, 32767, text.data(), text.size());
+                for (int item = 0; item < c.items; ++item) {
+                    formatted_write_real4(Real{values[item]});
+                }
+                formatted_write_end();
+                return capture.writes();
+            };
+            const std::vector<std::string> expected = run(unremembered);
+            for (int again = 0; again < 3; ++again) {
+                EXPECT_EQ(run(list), expected) << shown(joined(expected));
+            }
+        }
+    }
+    // One of them as it shows: the record ends in the walk of items 2 and 3,
+    // after the blanks of its 2x and before those of its 1x.
+    const char list[] = "(1x,f4.1,2x)";
+    for (int again = 0; again < 2; ++again) {
+        EXPECT_EQ(joined(statement_writes(arithtest_build, list, sizeof list - 1,
+                                          {one_and_a_half, two_and_a_half, three_and_a_half})),
+                  "\r\n 1.5  \r\n 2.5  \r\n 3.5  ");
+    }
+}
+
 // The blanks of a replayed walk arrive in one piece; the record buffer must
 // still fill, and go out, at the same byte as when they came one X at a time.
 TEST(EditListMemo, BlanksPastTheRecordBuffer) {

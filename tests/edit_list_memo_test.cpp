@@ -128,9 +128,9 @@ TEST(EditListMemo, ItemsAfterTheFirstWriteWhatAWalkWrites) {
         // Fields that do not fit and fields that fill the record buffer.
         {"(60x,f5.1,70x)", 3},
     };
-    const std::uint32_t values[] = {one_and_a_half, two_and_a_half, minus_four_and_a_half,
-                                    three_and_a_half, 0x461C4000u /* 10000 */, four_and_a_half,
-                                    one_and_a_half};
+    const std::uint32_t values[] = {
+        one_and_a_half,          two_and_a_half,  minus_four_and_a_half, three_and_a_half,
+        0x461C4000u /* 10000 */, four_and_a_half, one_and_a_half};
     constexpr std::size_t padding = 40;
     for (const build_description* build : {&arithtest_build, &arithtest2_build}) {
         for (const items_case& c : cases) {

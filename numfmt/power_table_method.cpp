@@ -141,8 +141,11 @@ void power_table_digits(std::uint64_t bits, decimal_digits& out, power_table_tra
     // "5" to "9" raise the sixteen by one unit, and sixteen nines that carry
     // out become "1" one place up. The sixteen then go out as two runs of
     // eight from their own quotients, and trailing zeros are dropped.
-    const std::uint64_t leading = n / 10;
-    std::uint64_t kept = leading / 10 + (leading % 10 >= 5 ? 1 : 0);
+    // The sixteen and the deciding digit come from two quotients of n that
+    // do not wait for each other.
+    const std::uint64_t sixteen = n / 100;
+    const std::uint64_t decider = n / 10 - sixteen * 10;
+    std::uint64_t kept = sixteen + (decider >= 5 ? 1 : 0);
     if (kept == sixteen_digit_limit) {
         kept = sixteen_digit_limit / 10;
         k += 1;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include <poll.h>
 #include <unistd.h>
 
 namespace arith::platform {
@@ -17,10 +18,21 @@ write_outcome host_write_stdout(const void* bytes, std::size_t count) {
         if (n >= 0) {
             return {static_cast<std::size_t>(n), 0};
         }
+        const int error = errno;
         // An interrupted write that took nothing is simply made again.
-        if (errno != EINTR) {
-            return {0, errno};
+        if (error == EINTR) {
+            continue;
         }
+        // A standard output that someone made non-blocking is waited for, as
+        // a blocking one would be, rather than losing the bytes: the console
+        // takes every byte it is handed.
+        if (error == EAGAIN || error == EWOULDBLOCK) {
+            pollfd ready{.fd = 1, .events = POLLOUT, .revents = 0};
+            if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) {
+                continue;
+            }
+        }
+        return {0, error};
     }
 }
 
@@ -109,20 +121,37 @@ void exit_process(int status) {
     std::_Exit(status);
 }
 
+namespace {
+// How the host handled the interrupt before the hook took it over: the
+// handling the hook steps aside for.
+struct sigaction interrupt_before {};
+bool interrupt_hooked = false;
+} // namespace
+
 void install_interrupt_handler(void (*handler)(int)) {
+    struct sigaction before {};
+    ::sigaction(SIGINT, nullptr, &before);
+    // A process started with the interrupt ignored (a background job) is
+    // not to be interrupted from the console: it stays ignored.
+    if (before.sa_handler == SIG_IGN) {
+        return;
+    }
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     // No SA_RESTART is needed: the handler never returns.
     action.sa_flags = 0;
+    interrupt_before = before;
+    interrupt_hooked = true;
     ::sigaction(SIGINT, &action, nullptr);
 }
 
 void remove_interrupt_handler() {
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, nullptr);
+    if (!interrupt_hooked) {
+        return;
+    }
+    interrupt_hooked = false;
+    ::sigaction(SIGINT, &interrupt_before, nullptr);
 }
 
 void default_interrupt(int signal_number) {
@@ -144,11 +173,12 @@ void signal_safe_exit(int status) {
     ::_exit(status);
 }
 
-void ignore_broken_pipe() {
+void ignore_write_signals() {
     struct sigaction action {};
     action.sa_handler = SIG_IGN;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGPIPE, &action, nullptr);
+    ::sigaction(SIGXFSZ, &action, nullptr);
 }
 
 } // namespace arith::platform

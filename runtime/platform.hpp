@@ -45,8 +45,10 @@ void release(void* block);
 [[noreturn]] void exit_process(int status);
 
 // The console interrupt. `handler` runs on the signal and must confine itself
-// to async-signal-safe work.
+// to async-signal-safe work. A process that the host started with the
+// interrupt ignored keeps it ignored, and no handler is installed.
 void install_interrupt_handler(void (*handler)(int));
+// Back to the handling the host had before the handler.
 void remove_interrupt_handler();
 // Back to the default handling, then the interrupt again: the default ends
 // the process.
@@ -55,8 +57,9 @@ void remove_interrupt_handler();
 void signal_safe_write_stdout(const void* bytes, std::size_t count);
 [[noreturn]] void signal_safe_exit(int status);
 
-// A write to a closed pipe fails with an error instead of ending the process,
-// so that the run reports it like any other failed write.
-void ignore_broken_pipe();
+// A write to a closed pipe, or one past the host's limit on the size of a
+// file, fails with an error instead of ending the process, so that the run
+// reports it like any other failed write.
+void ignore_write_signals();
 
 } // namespace arith::platform

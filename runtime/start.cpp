@@ -113,7 +113,7 @@ void start_run(const build_description& build, void (*body)()) {
     select_build(build);
     reset_run_state();
     mark_stack_base();
-    platform::ignore_broken_pipe();
+    platform::ignore_write_signals();
     init_arithmetic();
     if (build.guards_static_data) {
         record_guard();

@@ -128,6 +128,42 @@ TEST(StandardOutputFaults, AWriteThatWaitsForTheReaderGoesOnWhenItReads) {
     }
 }
 
+// A standard output left non-blocking by whoever set it up, and full: the
+// write that does not fit fails with EAGAIN, and the program waits for the
+// reader as it would on a blocking pipe instead of losing the bytes.
+TEST(StandardOutputFaults, ANonBlockingPipeThatIsFullIsWaitedFor) {
+    for (const deliverable& d : deliverables()) {
+        process_options options = with_timeout();
+        options.stdout_pipe_room = 0;
+        options.stdout_nonblocking = true;
+        const process_result r = run_process(d.path, {}, options);
+        EXPECT_EQ(shown(r.out), shown(d.out)) << d.name;
+        EXPECT_EQ(r.signal, 0) << d.name;
+        EXPECT_EQ(r.status, 0) << d.name;
+    }
+}
+
+// A limit on the size of the file standard output goes to: the write past
+// it fails (EFBIG, a full device) instead of the host ending the process.
+TEST(StandardOutputFaults, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProcess) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("arith-limit-" + std::to_string(getpid())))
+            .string();
+    for (const deliverable& d : deliverables()) {
+        // Room for the first record and its line end, not for the second.
+        process_options options = with_timeout();
+        options.stdout_path = path;
+        options.file_size_limit = 10;
+        const process_result r = run_process(d.path, {}, options);
+        std::ifstream file(path, std::ios::binary);
+        const std::string written{std::istreambuf_iterator<char>(file), {}};
+        EXPECT_EQ(shown(written), shown("   4.500\r\n")) << d.name;
+        EXPECT_EQ(r.signal, 0) << d.name;
+        EXPECT_EQ(r.status, d.failed_write_status) << d.name;
+    }
+    std::filesystem::remove(path);
+}
+
 // ---- A file system that runs out of room ---------------------------------
 
 // A tmpfs of one page, mounted for the test: a file that already fills the
@@ -439,6 +475,23 @@ TEST(InterruptWhileWaiting, InThePausesRead) {
             << build;
         EXPECT_EQ(r.signal, runs_termination ? 0 : SIGINT) << build;
         EXPECT_EQ(r.status, runs_termination ? 0 : -1) << build;
+    }
+}
+
+// A run that the host started with the interrupt ignored, as it starts a
+// background job, is not interrupted: the pause goes on to its reply (here
+// the end of the input) and the run ends as usual.
+TEST(InterruptWhileWaiting, NotWhenTheHostStartedTheRunWithItIgnored) {
+    const std::string prompt = "Please press <return> to continue.";
+    for (const char* build : {"arithtest", "arithtest2"}) {
+        process_options options = with_timeout();
+        options.keep_input_open = true;
+        options.interrupt_when = prompt;
+        options.interrupt_ignored = true;
+        const process_result r = testing::run_script(build, {"pause \"wait\""}, {}, options);
+        EXPECT_EQ(shown(r.out), shown("\r\nwait\r\n" + prompt)) << build;
+        EXPECT_EQ(r.signal, 0) << build;
+        EXPECT_EQ(r.status, 0) << build;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -177,12 +178,20 @@ process_result run_child(const process_options& options, const std::function<voi
             dup2(fd, 1);
         } else if (out_is_pipe) {
             dup2(out_pipe[1], 1);
+            if (options.stdout_nonblocking) {
+                fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK);
+            }
         } else {
             dup2(out_pair[1], 1);
         }
         dup2(err_pipe[1], 2);
         (void)signal(SIGPIPE, SIG_DFL);
-        (void)signal(SIGINT, SIG_DFL);
+        (void)signal(SIGINT, options.interrupt_ignored ? SIG_IGN : SIG_DFL);
+        if (options.file_size_limit) {
+            const rlimit limit{.rlim_cur = *options.file_size_limit,
+                               .rlim_max = *options.file_size_limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         in_child();
         _exit(127);
     }
@@ -210,7 +219,9 @@ process_result run_child(const process_options& options, const std::function<voi
     std::string piped; // what the pipe gave, the filling included
     // Nothing is read from the filled pipe until the program waits in a
     // write to it or ends.
-    if (options.stdout_pipe_room && out_open) {
+    if (options.stdout_pipe_room && out_open && options.stdout_nonblocking) {
+        usleep(200000);
+    } else if (options.stdout_pipe_room && out_open) {
         result.blocked = wait_until_waiting(pid, SYS_write, 1, "pipe_write", deadline);
         if (result.blocked && options.blocked_action != when_blocked::drain) {
             // Stopped, the program leaves the write without having written
@@ -273,6 +284,11 @@ process_result run_child(const process_options& options, const std::function<voi
             interrupted = true;
             wait_until_waiting(pid, SYS_read, 0, "pipe_read", deadline);
             kill(pid, SIGINT);
+            if (options.interrupt_ignored && in_fd >= 0) {
+                usleep(100000);
+                close(in_fd);
+                in_fd = -1;
+            }
         }
     }
     if (out_is_pipe) {

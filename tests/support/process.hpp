@@ -46,6 +46,16 @@ struct process_options {
     // program wrote (not the filling); `writes` stays empty.
     std::optional<std::size_t> stdout_pipe_room;
     when_blocked blocked_action = when_blocked::drain;
+    // With stdout_pipe_room: the program's end of the pipe is non-blocking, so
+    // that a write that does not fit fails at once with EAGAIN. The harness
+    // then reads nothing for a fifth of a second before it drains the pipe.
+    bool stdout_nonblocking = false;
+    // The program starts with SIGINT ignored, as a background job does. With
+    // interrupt_when, the harness waits a tenth of a second after the
+    // interrupt and then closes standard input.
+    bool interrupt_ignored = false;
+    // The host's limit on the size of a file the program writes, in bytes.
+    std::optional<unsigned long> file_size_limit;
     // Standard output is a pipe whose reading end is closed before the start.
     bool stdout_reader_closed = false;
     int timeout_seconds = 60;

@@ -86,7 +86,6 @@ void put_f_field(decimal_digits& record, std::int32_t w, std::int32_t d) {
                                 .exponent_letter = 0,
                                 .width = w,
                                 .capacity = build.field_capacity};
-    //
     // A field that fits in the room left in the record is built right there,
     // in its final place.
     const auto width = static_cast<std::size_t>(w > 0 ? w : 0);

@@ -24,29 +24,6 @@ void put_bytes_in_pieces(std::size_t count, const char* bytes);
 void put_repeated_in_pieces(std::size_t count, char byte);
 } // namespace record_detail
 
-// Appends bytes; a full buffer is flushed before the 129th byte. Bytes that
-// fit in the room left are simply copied, inline: that is nearly every
-// append, a field or a blank or two.
-inline void put_record_bytes(std::size_t count, const char* bytes) {
-    if (count <= record_capacity - record_detail::position) {
-        std::memcpy(record_detail::buffer + record_detail::position, bytes, count);
-        record_detail::position += count;
-        return;
-    }
-    record_detail::put_bytes_in_pieces(count, bytes);
-}
-// Appends `count` copies of one byte in the same way.
-inline void put_repeated(std::size_t count, char byte) {
-    if (count <= record_capacity - record_detail::position) {
-        fill_bytes(record_detail::buffer + record_detail::position, count, byte);
-        record_detail::position += count;
-        return;
-    }
-    record_detail::put_repeated_in_pieces(count, byte);
-}
-inline void put_blanks(std::size_t count) {
-    put_repeated(count, ' ');
-}
 // Where `count` more bytes go when they fit in the room left, so that a
 // field can be built in place; nullptr when they do not. What is written
 // there joins the record only through take_record_room(count), the same as
@@ -59,6 +36,29 @@ inline char* record_room(std::size_t count) {
 }
 inline void take_record_room(std::size_t count) {
     record_detail::position += count;
+}
+// Appends bytes; a full buffer is flushed before the 129th byte. Bytes that
+// fit in the room left are simply copied, inline: that is nearly every
+// append, a field or a blank or two.
+inline void put_record_bytes(std::size_t count, const char* bytes) {
+    if (char* to = record_room(count); to != nullptr) {
+        std::memcpy(to, bytes, count);
+        take_record_room(count);
+        return;
+    }
+    record_detail::put_bytes_in_pieces(count, bytes);
+}
+// Appends `count` copies of one byte in the same way.
+inline void put_repeated(std::size_t count, char byte) {
+    if (char* to = record_room(count); to != nullptr) {
+        fill_bytes(to, count, byte);
+        take_record_room(count);
+        return;
+    }
+    record_detail::put_repeated_in_pieces(count, byte);
+}
+inline void put_blanks(std::size_t count) {
+    put_repeated(count, ' ');
 }
 // Writes out the buffer (carriage control for the first piece of a record).
 void flush_record_buffer();

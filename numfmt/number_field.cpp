@@ -27,13 +27,15 @@ char digit_or_zero(bool shown, char digit) {
     return static_cast<char>('0' + ((static_cast<unsigned>(digit) - '0') & keep));
 }
 
-// Steps 1 to 3: the length of the body, or -1 when the number cannot be
-// laid out. The parts the body is written from come back in `parts`.
+// What steps 1 to 3 work out for writing the body.
 struct body_parts {
     std::int32_t count;   // the record's digits, within its area
     std::int32_t printed; // the exponent as printed
     std::int32_t magnitude;
 };
+
+// Steps 1 to 3: the length of the body, or -1 when the number cannot be
+// laid out. The parts the body is written from come back in `parts`.
 
 std::int32_t measure_body(const decimal_digits& record, const field_request& request,
                           body_parts& parts) {

@@ -16,7 +16,6 @@
 #include "conout/formatted_output.hpp"
 #include "runtime/build.hpp"
 #include "runtime/guard.hpp"
-#include "runtime/platform.hpp"
 #include "support/capture.hpp"
 #include "support/process.hpp"
 
@@ -246,7 +245,6 @@ TEST(EditListMemo, LimitAfterARememberedStatement) {
 // "X" without a count, remembered in the build that allows it, still fails
 // with 1216 in the build that does not.
 void remembered_in_one_build_then_the_other() {
-    static platform::host_calls calls;
     const char list[] = "(x,f8.3)";
     {
         console_capture capture(arithtest_build);
@@ -261,15 +259,7 @@ void remembered_in_one_build_then_the_other() {
         }
     }
     console_capture capture(arithtest2_build);
-    calls = platform::calls();
-    calls.write_stdout = [](const void* bytes, std::size_t count) {
-        platform::write_stderr(bytes, count);
-        return platform::write_outcome{count, 0};
-    };
-    // The units belong to the capture, not to the heap.
-    calls.release = [](void*) {};
-    calls.exit_process = platform::host().exit_process;
-    platform::replace_calls(calls);
+    testing::write_console_to_stderr();
     formatted_write_begin(0, 0, 32767, list, sizeof list - 1);
     formatted_write_real4(Real{four_and_a_half});
     (void)std::fputs("the item returned", stderr);

@@ -14,7 +14,6 @@
 #include "conout/formatted_output.hpp"
 #include "runtime/build.hpp"
 #include "runtime/guard.hpp"
-#include "runtime/platform.hpp"
 #include "support/capture.hpp"
 
 namespace arith {
@@ -302,16 +301,7 @@ TEST_F(FormattedOutput, FieldCapacity) {
 // 3. No driver statement can make the console unit so, hence a death test
 // with the report routed to standard error.
 void write_to_stderr_instead(const char* list) {
-    static platform::host_calls calls;
-    calls = platform::calls();
-    calls.write_stdout = [](const void* bytes, std::size_t count) {
-        platform::write_stderr(bytes, count);
-        return platform::write_outcome{count, 0};
-    };
-    // The units belong to the test, not to the heap.
-    calls.release = [](void*) {};
-    calls.exit_process = platform::host().exit_process;
-    platform::replace_calls(calls);
+    testing::write_console_to_stderr();
     record_guard();
     console_unit->formatted = false;
     formatted_write_begin(0, 0, 32767, list, std::strlen(list));

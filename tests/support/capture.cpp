@@ -69,4 +69,16 @@ void console_capture::clear() {
     captured.clear();
 }
 
+void write_console_to_stderr() {
+    static platform::host_calls calls;
+    calls = platform::calls();
+    calls.write_stdout = [](const void* bytes, std::size_t count) {
+        platform::write_stderr(bytes, count);
+        return platform::write_outcome{count, 0};
+    };
+    calls.release = [](void*) {};
+    calls.exit_process = platform::host().exit_process;
+    platform::replace_calls(calls);
+}
+
 } // namespace arith::testing

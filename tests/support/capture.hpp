@@ -23,4 +23,10 @@ class console_capture {
     void clear();
 };
 
+// For a death test on a capture's console: from here on, what the run writes
+// to standard output goes to standard error, where the test matches it, and
+// the run ends the process for real. The capture's units are not the heap's,
+// so ending the run does not release them.
+void write_console_to_stderr();
+
 } // namespace arith::testing

@@ -13,8 +13,10 @@ constexpr char stop_message[] = "Stop - Program terminated.";
 constexpr char pause_message[] = "Pause.";
 constexpr char pause_prompt[] = "Please press <return> to continue.";
 
-// One reply line from the console's input; the end of input counts as a
-// reply, so a pause never waits on a closed input.
+// One reply line from the console's input: every byte up to and including
+// its LF, a CR before the LF being part of the line. The input is read a byte
+// at a time so that nothing past the reply is taken from it. The end of input
+// counts as a reply, so a pause never waits on a closed input.
 void read_reply() {
     char byte = 0;
     while (platform::read_stdin(&byte, 1) == 1 && byte != '\n') {
@@ -57,9 +59,12 @@ void stop_or_pause(std::uint16_t mode, std::uint16_t has_text, std::uint16_t tex
     finish_pending_line();
     write_console_bytes(sizeof pause_prompt - 1, pause_prompt);
     end_record_at_unit();
+    // A read that follows output first ends the line the output left open, so
+    // the prompt's line end is on the console before the reply is awaited,
+    // whether or not the console echoes the user's Enter.
+    finish_pending_line();
     read_reply();
-    // The user's Enter ended the prompt's line: the unit is between records
-    // and owes nothing.
+    // After the reply the unit is between records and owes nothing.
     console_unit->at_record_start = 1;
     console_unit->line_end_owed = 0;
     console_state = console_state_t::after_input;

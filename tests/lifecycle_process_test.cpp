@@ -42,22 +42,54 @@ TEST(StopStatement, WritesTheSameBytesInBothBuilds) {
         {"AfterAPauseReply",
          {"pause", "stop"},
          "\n",
-         "\r\nPause.\r\n" + prompt + "Stop - Program terminated.\r\n"},
+         "\r\nPause.\r\n" + prompt + "\r\nStop - Program terminated.\r\n"},
         {"ReturnWithoutStop", {"list \"a\""}, "", "a\r\n"},
         {"NoStatementsAtAll", {}, "", ""},
-        {"PauseThenRecord",
+        // The prompt's line end goes out before the reply is read; the
+        // record after the reply starts on the line below without one.
+        {"PauseBetweenRecords",
+         {"list \"before\"", "pause", "list \"after\"", "stop"},
+         "\n",
+         "before\r\nPause.\r\nPlease press <return> to continue.\r\nafter\r\n"
+         "Stop - Program terminated.\r\n"},
+        {"PauseThenRecordWithoutStop",
          {"list \"a\"", "pause", "list \"b\""},
          "x\n",
-         "a\r\nPause.\r\n" + prompt + "b\r\n"},
+         "a\r\nPause.\r\n" + prompt + "\r\nb\r\n"},
         {"PauseWithText",
          {"pause \"wait\"", "stop"},
          "\n",
-         "\r\nwait\r\n" + prompt + "Stop - Program terminated.\r\n"},
+         "\r\nwait\r\n" + prompt + "\r\nStop - Program terminated.\r\n"},
+        // A pause right after a reply writes its message with no line end
+        // before it, and its prompt on a line of its own.
+        {"PauseAfterAPauseReply",
+         {"pause", "pause \"x\"", "stop"},
+         "\n\n",
+         "\r\nPause.\r\nPlease press <return> to continue.\r\nx\r\n"
+         "Please press <return> to continue.\r\nStop - Program terminated.\r\n"},
         {"TwoPauses",
          {"pause", "pause", "stop"},
          "\n\n",
-         "\r\nPause.\r\n" + prompt + "Pause.\r\n" + prompt + "Stop - Program terminated.\r\n"},
-        {"PauseAtEndOfInput", {"pause", "list \"b\""}, "", "\r\nPause.\r\n" + prompt + "b\r\n"},
+         "\r\nPause.\r\n" + prompt + "\r\nPause.\r\n" + prompt +
+             "\r\nStop - Program terminated.\r\n"},
+        // Replies ended by CR LF: each pause takes one line.
+        {"RepliesEndedByCarriageReturnAndLineFeed",
+         {"pause", "pause", "stop"},
+         "\r\n\r\n",
+         "\r\nPause.\r\n" + prompt + "\r\nPause.\r\n" + prompt +
+             "\r\nStop - Program terminated.\r\n"},
+        // The end of input is a reply: the run goes on as after an Enter.
+        {"PauseAtEndOfInput", {"pause", "list \"b\""}, "", "\r\nPause.\r\n" + prompt + "\r\nb\r\n"},
+        {"PausesAfterTheEndOfInput",
+         {"pause", "pause", "stop"},
+         "",
+         "\r\nPause.\r\n" + prompt + "\r\nPause.\r\n" + prompt +
+             "\r\nStop - Program terminated.\r\n"},
+        {"ReplyWithoutItsLineFeedAtTheEndOfInput",
+         {"pause", "pause", "stop"},
+         "abc",
+         "\r\nPause.\r\n" + prompt + "\r\nPause.\r\n" + prompt +
+             "\r\nStop - Program terminated.\r\n"},
     };
     for (const stop_case& c : cases) {
         for (const char* build : builds) {
@@ -84,8 +116,8 @@ TEST(StopStatement, PauseReadsOneLinePerPause) {
     options.input = "first\nsecond\n";
     const process_result r =
         run_script("arithtest", {"pause", "list \"x\"", "pause", "stop"}, {}, options);
-    EXPECT_EQ(shown(r.out), shown("\r\nPause.\r\n" + prompt + "x\r\nPause.\r\n" + prompt +
-                                  "Stop - Program terminated.\r\n"));
+    EXPECT_EQ(shown(r.out), shown("\r\nPause.\r\n" + prompt + "\r\nx\r\nPause.\r\n" + prompt +
+                                  "\r\nStop - Program terminated.\r\n"));
 }
 
 TEST(Guard, AStrayWriteIsReportedAtTheEndInArithtestOnly) {
@@ -248,7 +280,7 @@ TEST(Interrupt, ArithtestEndsByTheSignal) {
     options.keep_input_open = true;
     options.interrupt_when = prompt;
     const process_result r = run_script("arithtest", {"list \"a\"", "pause"}, {}, options);
-    EXPECT_EQ(shown(r.out), shown("a\r\nPause.\r\n" + prompt));
+    EXPECT_EQ(shown(r.out), shown("a\r\nPause.\r\n" + prompt + "\r\n"));
     EXPECT_EQ(r.signal, SIGINT);
 }
 

@@ -470,9 +470,9 @@ TEST(InterruptWhileWaiting, InThePausesRead) {
         options.interrupt_when = prompt;
         const process_result r = testing::run_script(build, {"pause \"wait\""}, {}, options);
         const bool runs_termination = std::string(build) == "arithtest2";
-        // The prompt's line end is owed while the reply is awaited.
-        EXPECT_EQ(shown(r.out), shown("\r\nwait\r\n" + prompt + (runs_termination ? "\r\n" : "")))
-            << build;
+        // The prompt's line end went out before the reply was awaited, and
+        // nothing is owed: the termination sequence writes nothing more.
+        EXPECT_EQ(shown(r.out), shown("\r\nwait\r\n" + prompt + "\r\n")) << build;
         EXPECT_EQ(r.signal, runs_termination ? 0 : SIGINT) << build;
         EXPECT_EQ(r.status, runs_termination ? 0 : -1) << build;
     }
@@ -489,7 +489,7 @@ TEST(InterruptWhileWaiting, NotWhenTheHostStartedTheRunWithItIgnored) {
         options.interrupt_when = prompt;
         options.interrupt_ignored = true;
         const process_result r = testing::run_script(build, {"pause \"wait\""}, {}, options);
-        EXPECT_EQ(shown(r.out), shown("\r\nwait\r\n" + prompt)) << build;
+        EXPECT_EQ(shown(r.out), shown("\r\nwait\r\n" + prompt + "\r\n")) << build;
         EXPECT_EQ(r.signal, 0) << build;
         EXPECT_EQ(r.status, 0) << build;
     }

@@ -45,7 +45,8 @@ control_bytes carriage_control_for(char control) {
 // line in one or two pieces instead of one system call per character, and a
 // run costs a dozen writes instead of a hundred. A failure is recorded on the unit and
 // returned as its category; where the console write cannot fail, nothing is
-// recorded and the bytes that did not go out are simply lost.
+// recorded and the bytes that did not go out are lost, the run going on as if
+// they had (the platform layer remembers the loss for the exit status).
 std::uint8_t console_write(unit& u, const char* bytes, std::size_t count) {
     if (count == 0) {
         return 0;

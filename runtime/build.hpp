@@ -29,7 +29,8 @@ struct build_description {
     bool reads_no87;                    // consults "NO87=" in the environment
     bool guards_static_data;            // check byte over the start of static data
     bool interrupt_runs_termination;    // console interrupt: termination sequence, or default
-    bool console_write_reports_failure; // a failed or short console write ends the run
+    bool console_write_reports_failure; // a failed or short console write ends the run;
+                                        // otherwise the run goes on and exits with 1
 
     // Console records.
     bool zero_control_first_record_is_line_end; // "0" before any output: only the owed line end

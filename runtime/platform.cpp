@@ -86,6 +86,16 @@ constexpr host_calls real_host{
 
 const host_calls* in_force = &real_host;
 
+// Set from the program and from the interrupt's termination sequence.
+volatile std::sig_atomic_t lost_stdout_write = 0;
+
+write_outcome noting_loss(write_outcome outcome, std::size_t count) {
+    if (outcome.error != 0 || outcome.written < count) {
+        lost_stdout_write = 1;
+    }
+    return outcome;
+}
+
 } // namespace
 
 const host_calls& host() {
@@ -99,7 +109,13 @@ void replace_calls(const host_calls& replacement) {
 }
 
 write_outcome write_stdout(const void* bytes, std::size_t count) {
-    return in_force->write_stdout(bytes, count);
+    return noting_loss(in_force->write_stdout(bytes, count), count);
+}
+bool stdout_write_lost() {
+    return lost_stdout_write != 0;
+}
+void forget_lost_stdout_writes() {
+    lost_stdout_write = 0;
 }
 void write_stderr(const void* bytes, std::size_t count) {
     in_force->write_stderr(bytes, count);
@@ -166,7 +182,7 @@ void default_interrupt(int signal_number) {
 }
 
 void signal_safe_write_stdout(const void* bytes, std::size_t count) {
-    (void)in_force->write_stdout(bytes, count);
+    (void)noting_loss(in_force->write_stdout(bytes, count), count);
 }
 
 void signal_safe_exit(int status) {

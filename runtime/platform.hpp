@@ -35,7 +35,9 @@ const host_calls& host();
 const host_calls& calls();
 void replace_calls(const host_calls& replacement);
 
-// Convenience forms of the calls in force.
+// Convenience forms of the calls in force. A write to standard output that
+// the host refuses or cuts short is remembered, whoever the caller is and
+// whether or not it looks at the outcome (see stdout_write_lost).
 write_outcome write_stdout(const void* bytes, std::size_t count);
 void write_stderr(const void* bytes, std::size_t count);
 std::size_t read_stdin(void* bytes, std::size_t count);
@@ -43,6 +45,12 @@ const char* const* environment();
 void* allocate(std::size_t size);
 void release(void* block);
 [[noreturn]] void exit_process(int status);
+
+// True once a write to standard output, through write_stdout or
+// signal_safe_write_stdout, was refused or took fewer bytes than asked, since
+// the start or the last forget_lost_stdout_writes. Safe in a signal handler.
+bool stdout_write_lost();
+void forget_lost_stdout_writes();
 
 // The console interrupt. `handler` runs on the signal and must confine itself
 // to async-signal-safe work. A process that the host started with the

@@ -35,8 +35,19 @@ void close_console_unit() {
     }
 }
 
+// A run that ended through the report has failed. So has a run of the build
+// whose console writes have no failure path when the host refused or cut
+// short any write to standard output: the bytes and their order are those of
+// a run whose writes all went through, but the lost output is not passed
+// off as success. Safe in a signal handler.
 int exit_status() {
-    return run_failed != 0 ? report_exit_status : 0;
+    if (run_failed != 0) {
+        return report_exit_status;
+    }
+    if (!current_build().console_write_reports_failure && platform::stdout_write_lost()) {
+        return lost_output_exit_status;
+    }
+    return 0;
 }
 
 } // namespace
@@ -48,6 +59,7 @@ void note_run_failed() {
 void reset_run_state() {
     run_failed = 0;
     terminating = 0;
+    platform::forget_lost_stdout_writes();
 }
 
 void terminate_run() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -239,11 +240,70 @@ TEST(WriteFaults, TheStopMessageFailingIsReportedToo) {
     EXPECT_EQ(r.status, 1);
 }
 
-TEST(WriteFaults, Arithtest2LosesTheBytesAndRunsOn) {
-    const process_result r = run_script("arithtest2", {"selftest"}, {"--fail-write", "1", "EIO"});
-    EXPECT_EQ(shown(r.out), shown("\r\n        4.5000000\r\nthis machine can multiply\r\n"
-                                  " and divide!\r\nStop - Program terminated.\r\n"));
-    EXPECT_EQ(r.status, 0);
+// arithtest2 writes no report for a lost console write: the bytes that do
+// get through are those of a run whose every write went through, in the same
+// order, and only the exit status tells that output was lost.
+struct lost_write_case {
+    const char* name;
+    std::vector<std::string> script;
+    std::string k;
+    std::string error;
+    std::string out;
+    int status;
+};
+
+TEST(WriteFaults, Arithtest2LosesTheBytesRunsOnAndExitsWithOne) {
+    const std::string tail =
+        "this machine can multiply\r\n and divide!\r\nStop - Program terminated.\r\n";
+    const lost_write_case cases[] = {
+        {"FirstRecord", {"selftest"}, "1", "EIO", "\r\n        4.5000000\r\n" + tail, 1},
+        {"ShortFirstRecord",
+         {"selftest"},
+         "1",
+         "short",
+         "   4.50\r\n        4.5000000\r\n" + tail,
+         1},
+        {"FullDeviceAtCarriageControl",
+         {"selftest"},
+         "2",
+         "ENOSPC",
+         "   4.500        4.5000000\r\n" + tail,
+         1},
+        {"BrokenPipeAtTheStopMessage", {"list \"a\"", "stop"}, "3", "EPIPE", "a\r\n\r\n", 1},
+        {"TheLastLineEnd",
+         {"list \"a\"", "stop"},
+         "4",
+         "EIO",
+         "a\r\nStop - Program terminated.",
+         1},
+        {"TheLineEndTheClosingUnitOwes", {"list \"a\""}, "2", "EIO", "a", 1},
+        {"ThePausePromptsLineEnd",
+         {"pause", "stop"},
+         "5",
+         "EIO",
+         "\r\nPause.\r\nPlease press <return> to continue.Stop - Program terminated.\r\n",
+         1},
+        // A failed run keeps its status.
+        {"BeforeAReport",
+         {"list \"a\"", "divide 1.0 0"},
+         "1",
+         "EIO",
+         report_text(" REAL divide by zero ", 2100) + "\r\n",
+         1},
+        // A plan for a write that is never made changes nothing.
+        {"NoSuchWrite",
+         {"list \"a\"", "stop"},
+         "9",
+         "EIO",
+         "a\r\nStop - Program terminated.\r\n",
+         0},
+    };
+    for (const lost_write_case& c : cases) {
+        const process_result r = run_script("arithtest2", c.script, {"--fail-write", c.k, c.error});
+        EXPECT_EQ(shown(with_pc_placeholder(r.out)), shown(c.out)) << c.name;
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(r.signal, 0) << c.name;
+    }
 }
 
 TEST(WriteFaults, AFailedWriteOfTheReportDropsOnlyItsPiece) {
@@ -254,14 +314,33 @@ TEST(WriteFaults, AFailedWriteOfTheReportDropsOnlyItsPiece) {
     EXPECT_EQ(r.status, 1);
 }
 
-TEST(RealPlatform, FullOrClosedStandardOutputEndsWithAFailureStatus) {
-    for (const char* target : {"/dev/full", "-"}) {
-        process_options options;
-        options.stdout_path = target;
-        const process_result r = run_process(testing::arithtest_path(), {}, options);
-        EXPECT_EQ(r.status, 1) << target;
-        const process_result r2 = run_process(testing::arithtest2_path(), {}, options);
-        EXPECT_EQ(r2.status, 0) << target;
+// Output that the host refuses or cuts short ends the run with status 1 in
+// both programs: arithtest after its report, arithtest2 after a run that
+// went on to the stop. Output that the host takes and throws away is no
+// loss.
+TEST(RealPlatform, LostStandardOutputEndsWithAFailureStatus) {
+    struct target_case {
+        const char* name;
+        std::optional<std::string> path; // "-": closed
+        bool reader_closed;
+        int status;
+    };
+    const target_case targets[] = {
+        {"FullDevice", "/dev/full", false, 1},
+        {"ClosedStandardOutput", "-", false, 1},
+        {"PipeWithoutReader", std::nullopt, true, 1},
+        {"NullDevice", "/dev/null", false, 0},
+    };
+    for (const target_case& t : targets) {
+        for (const std::string& path : {testing::arithtest_path(), testing::arithtest2_path()}) {
+            process_options options;
+            options.stdout_path = t.path;
+            options.stdout_reader_closed = t.reader_closed;
+            const process_result r = run_process(path, {}, options);
+            EXPECT_EQ(r.status, t.status) << t.name << " for " << path;
+            EXPECT_EQ(r.signal, 0) << t.name << " for " << path;
+            EXPECT_EQ(r.err, "") << t.name << " for " << path;
+        }
     }
 }
 

@@ -47,10 +47,11 @@ std::vector<deliverable> deliverables() {
     const std::string tail =
         "4.5000000\r\nthis machine can multiply\r\n and divide!\r\nStop - Program terminated.\r\n";
     // arithtest reports a failed console write (status 1); arithtest2's
-    // console writes have no failure path, so its run ends well.
+    // console writes have no failure path, so its run goes on to the stop,
+    // and the lost output shows only in its status (1).
     return {
         {"arithtest", testing::arithtest_path(), "   4.500\r\n         " + tail, 1},
-        {"arithtest2", testing::arithtest2_path(), "   4.500\r\n        " + tail, 0},
+        {"arithtest2", testing::arithtest2_path(), "   4.500\r\n        " + tail, 1},
     };
 }
 

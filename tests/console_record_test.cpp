@@ -22,6 +22,7 @@ void record(const std::string& text) {
 }
 
 struct control_case {
+    const char* name; // of the case, after its control character
     char control;
     std::string bytes;
 };
@@ -38,11 +39,14 @@ TEST_P(CarriageControl, AfterOutputTheFirstCharacterSelectsTheBytesBeforeTheReco
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CarriageControl,
-                         ::testing::Values(control_case{'+', "\r"}, control_case{'0', "\r\n\n"},
-                                           control_case{'1', "\r\n\f\b \r"},
-                                           control_case{' ', "\r\n"}, control_case{'x', "\r\n"},
-                                           control_case{'2', "\r\n"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, CarriageControl,
+    ::testing::Values(control_case{"Plus", '+', "\r"}, control_case{"Zero", '0', "\r\n\n"},
+                      control_case{"One", '1', "\r\n\f\b \r"}, control_case{"Blank", ' ', "\r\n"},
+                      control_case{"Letter", 'x', "\r\n"}, control_case{"Two", '2', "\r\n"}),
+    [](const ::testing::TestParamInfo<control_case>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST(FirstRecord, BlankWritesNoLineEndBeforeItAndTheSecondRecordBeginsWithOne) {
     for (const build_description* build : {&arithtest_build, &arithtest2_build}) {

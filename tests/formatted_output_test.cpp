@@ -295,6 +295,19 @@ TEST_F(FormattedOutput, FieldCapacity) {
               records({blanks(6) + "1.5" + zeros(252)}));
     EXPECT_EQ(write(arithtest_build, "(1x,f260.254)", {bits(1.5f)}),
               records({" " + std::string(260, '*')}));
+    // A field for which fewer than w bytes are left in the record buffer is
+    // built apart from it: a text wider than w is still asterisks, one of
+    // exactly w characters still the value.
+    for (const build_description* build : both_builds) {
+        EXPECT_EQ(write(*build, "(126x,f8.3)", {bits(-80000000.0f)}),
+                  records({blanks(126) + std::string(8, '*')}))
+            << build->name;
+        EXPECT_EQ(write(*build, "(126x,f8.3)", {bits(-800.0f)}),
+                  records({blanks(126) + "-800.000"}))
+            << build->name;
+        EXPECT_EQ(write(*build, "(126x,f8.3)", {bits(-80.0f)}), records({blanks(126) + " -80.000"}))
+            << build->name;
+    }
 }
 
 // A unit that is not open for formatted transfer: error 1231 with category

@@ -35,18 +35,33 @@ struct host_case {
     std::uint8_t category;
 };
 
+// One row for every host error the writer knows by meaning: the operating
+// system's number of the same meaning, and the category the report's table
+// gives that number (categories 1 "Hard data", 3 "Operation", 4 "File
+// system", 5 "Device offline", 9 "Unknown device", 10 "File not found", 11
+// "Protected file"). Numbers above 18 have no entry in that table; they get
+// the category of what they mean.
 TEST(HostErrors, MapOntoOperatingSystemNumbersAndTheirCategories) {
     const host_case cases[] = {
-        {EBADF, 6, 4},   // invalid handle: "File system"
-        {EACCES, 5, 11}, // access denied: "Protected file"
-        {EPERM, 5, 11},  //
-        {ENOENT, 2, 10}, // "File not found"
-        {EINVAL, 1, 3},  // invalid function: "Operation"
-        {ENODEV, 15, 9}, // invalid drive: "Unknown device"
-        {EIO, 29, 1},    // write fault: "Hard data"
-        {EPIPE, 109, 5}, // broken pipe: "Device offline"
-        {EROFS, 19, 11}, // write protect: "Protected file"
+        {EINVAL, 1, 3},   // invalid function: "Operation"
+        {ENOENT, 2, 10},  // file not found: "File not found"
+        {ENOTDIR, 3, 10}, // path not found: "File not found"
+        {EMFILE, 4, 4},   // too many open files: "File system"
+        {ENFILE, 4, 4},   //
+        {EACCES, 5, 11},  // access denied: "Protected file"
+        {EPERM, 5, 11},   //
+        {EBADF, 6, 4},    // invalid handle: "File system"
+        {ENOMEM, 8, 4},   // insufficient memory: "File system"
+        {EFAULT, 9, 4},   // invalid memory block address: "File system"
+        {ENODEV, 15, 9},  // invalid drive: "Unknown device"
+        {ENXIO, 15, 9},   //
+        {EROFS, 19, 11},  // write protect: "Protected file"
+        {EAGAIN, 21, 5},  // drive not ready: "Device offline"
+        {EIO, 29, 1},     // write fault: "Hard data"
+        {EPIPE, 109, 5},  // broken pipe: "Device offline"
+        // Any other error is a general failure.
         {ECONNRESET, 31, 4},
+        {ENOTCONN, 31, 4},
     };
     for (const host_case& c : cases) {
         EXPECT_EQ(os_error_number(c.host_error), c.os_error) << c.host_error;

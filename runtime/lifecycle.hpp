@@ -28,8 +28,8 @@ void terminate_run_on_interrupt();
 
 // Exit status of a run that ends through the error report.
 inline constexpr int report_exit_status = 1;
-// Exit status of a run whose console output was partly lost, in the build
-// that writes no report for a failed console write.
+// Exit status of a run whose console output was partly lost without a
+// report to say so.
 inline constexpr int lost_output_exit_status = 1;
 // Exit status after a failed guard check of a run that ended well.
 inline constexpr int guard_exit_status = 254;

@@ -35,16 +35,18 @@ void close_console_unit() {
     }
 }
 
-// A run that ended through the report has failed. So has a run of the build
-// whose console writes have no failure path when the host refused or cut
-// short any write to standard output: the bytes and their order are those of
-// a run whose writes all went through, but the lost output is not passed
-// off as success. Safe in a signal handler.
+// A run that ended through the report has failed. So has a run in which the
+// host refused or cut short any write to standard output, in either build:
+// arithtest reports such a write when a record or message goes out, but the
+// line end that closing the unit owes has no report after it, and arithtest2
+// reports none at all. The bytes and their order are those of a run whose
+// writes all went through; only the status tells that output was lost.
+// Safe in a signal handler.
 int exit_status() {
     if (run_failed != 0) {
         return report_exit_status;
     }
-    if (!current_build().console_write_reports_failure && platform::stdout_write_lost()) {
+    if (platform::stdout_write_lost()) {
         return lost_output_exit_status;
     }
     return 0;

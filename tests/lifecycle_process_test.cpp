@@ -306,6 +306,21 @@ TEST(WriteFaults, Arithtest2LosesTheBytesRunsOnAndExitsWithOne) {
     }
 }
 
+// arithtest reports a failed write of a record or message, but the line end
+// that closing the unit owes comes after every report could be written: its
+// loss shows in the status alone, as in arithtest2.
+TEST(WriteFaults, ArithtestExitsWithOneWhenOnlyTheClosingLineEndIsLost) {
+    for (const char* build : {"arithtest", "arithtest2"}) {
+        const process_result r = run_script(build, {"list \"a\""}, {"--fail-write", "2", "EIO"});
+        EXPECT_EQ(shown(r.out), shown("a")) << build;
+        EXPECT_EQ(r.err, "") << build;
+        EXPECT_EQ(r.status, 1) << build;
+        const process_result whole = run_script(build, {"list \"a\""});
+        EXPECT_EQ(shown(whole.out), shown("a\r\n")) << build;
+        EXPECT_EQ(whole.status, 0) << build;
+    }
+}
+
 TEST(WriteFaults, AFailedWriteOfTheReportDropsOnlyItsPiece) {
     const process_result r =
         run_script("arithtest", {"divide 1.0 0"}, {"--fail-write", "3", "EIO"});

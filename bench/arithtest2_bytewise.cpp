@@ -5,9 +5,10 @@
 
 #include <unistd.h>
 
-#include "runtime/build.hpp"
+#include "base/build.hpp"
+#include "base/platform.hpp"
 #include "runtime/lifecycle.hpp"
-#include "runtime/platform.hpp"
+#include "selftest/self_test.hpp"
 
 namespace {
 
@@ -31,5 +32,5 @@ int main() {
     bytewise_calls = arith::platform::host();
     bytewise_calls.write_stdout = write_each_byte;
     arith::platform::replace_calls(bytewise_calls);
-    arith::start_run(arith::arithtest2_build);
+    arith::start_run(arith::arithtest2_build, arith::run_self_test);
 }

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "runtime/build.hpp"
+#include "base/build.hpp"
 
 namespace arith::bench {
 

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "base/build.hpp"
 #include "bench_values.hpp"
 #include "conout/formatted_output.hpp"
 #include "conout/list_output.hpp"
 #include "null_console.hpp"
 #include "numfmt/conversion.hpp"
 #include "ratio_table.hpp"
-#include "runtime/build.hpp"
 
 namespace arith::bench {
 

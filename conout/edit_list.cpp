@@ -4,9 +4,9 @@
 #include <cstring>
 #include <iterator>
 
+#include "base/build.hpp"
+#include "base/report.hpp"
 #include "conout/record.hpp"
-#include "runtime/build.hpp"
-#include "runtime/report.hpp"
 
 namespace arith {
 

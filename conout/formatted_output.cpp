@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "base/build.hpp"
+#include "base/call_context.hpp"
+#include "base/report.hpp"
 #include "conout/console_unit.hpp"
 #include "conout/edit_list.hpp"
 #include "conout/record.hpp"
@@ -9,9 +12,6 @@
 #include "numfmt/number_field.hpp"
 #include "numfmt/round_digits.hpp"
 #include "numfmt/widen.hpp"
-#include "runtime/build.hpp"
-#include "runtime/call_context.hpp"
-#include "runtime/report.hpp"
 
 namespace arith {
 

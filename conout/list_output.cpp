@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "base/build.hpp"
+#include "base/call_context.hpp"
 #include "conout/record.hpp"
 #include "numfmt/conversion.hpp"
 #include "numfmt/number_field.hpp"
 #include "numfmt/round_digits.hpp"
 #include "numfmt/widen.hpp"
-#include "runtime/build.hpp"
-#include "runtime/call_context.hpp"
 
 namespace arith {
 

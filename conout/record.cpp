@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "base/build.hpp"
+#include "base/host_error.hpp"
+#include "base/platform.hpp"
+#include "base/report.hpp"
 #include "conout/console_unit.hpp"
-#include "runtime/build.hpp"
-#include "runtime/host_error.hpp"
-#include "runtime/platform.hpp"
-#include "runtime/report.hpp"
 
 namespace arith {
 

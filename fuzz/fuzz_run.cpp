@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/call_context.hpp"
+#include "base/platform.hpp"
 #include "conout/console_unit.hpp"
-#include "runtime/call_context.hpp"
 #include "runtime/lifecycle.hpp"
-#include "runtime/platform.hpp"
 
 namespace arith::fuzz {
 

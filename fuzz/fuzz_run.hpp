@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/build.hpp"
+#include "base/build.hpp"
 
 namespace arith::fuzz {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "base/build.hpp"
 #include "numfmt/decimal_digits.hpp"
-#include "runtime/build.hpp"
 
 namespace arith {
 

@@ -1,7 +1,7 @@
 #include "realops/real.hpp"
 
-#include "runtime/call_context.hpp"
-#include "runtime/report.hpp"
+#include "base/call_context.hpp"
+#include "base/report.hpp"
 
 namespace arith {
 

@@ -2,9 +2,9 @@
 // unmasked conditions ending the run.
 #include "realops/operations.hpp"
 
+#include "base/call_context.hpp"
+#include "base/report.hpp"
 #include "realops/engine.hpp"
-#include "runtime/call_context.hpp"
-#include "runtime/report.hpp"
 
 namespace arith {
 

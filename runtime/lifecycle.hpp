@@ -3,13 +3,13 @@
 
 #include <cstdint>
 
-#include "runtime/build.hpp"
+#include "base/build.hpp"
 
 namespace arith {
 
-// The process entry of a program: start-up, `body` in place of the
-// self-test when given, termination. Never returns.
-[[noreturn]] void start_run(const build_description& build, void (*body)() = nullptr);
+// The process entry of a program: start-up, then `body` (the self-test in
+// both programs, a script in the driver), then termination. Never returns.
+[[noreturn]] void start_run(const build_description& build, void (*body)());
 
 void init_arithmetic();
 // Removes what init_arithmetic installed.

@@ -1,13 +1,13 @@
-#include "runtime/report.hpp"
+#include "base/report.hpp"
 
 #include <cstring>
 #include <initializer_list>
 
+#include "base/build.hpp"
+#include "base/call_context.hpp"
+#include "base/platform.hpp"
 #include "conout/console_unit.hpp"
-#include "runtime/build.hpp"
-#include "runtime/call_context.hpp"
 #include "runtime/lifecycle.hpp"
-#include "runtime/platform.hpp"
 
 namespace arith {
 

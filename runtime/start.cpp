@@ -6,15 +6,14 @@
 #include <csignal>
 #include <cstring>
 
+#include "base/build.hpp"
+#include "base/call_context.hpp"
+#include "base/platform.hpp"
+#include "base/report.hpp"
 #include "conout/console_unit.hpp"
 #include "realops/engine.hpp"
-#include "runtime/build.hpp"
-#include "runtime/call_context.hpp"
 #include "runtime/guard.hpp"
 #include "runtime/lifecycle.hpp"
-#include "runtime/platform.hpp"
-#include "runtime/report.hpp"
-#include "selftest/self_test.hpp"
 
 namespace arith {
 
@@ -119,12 +118,8 @@ void start_run(const build_description& build, void (*body)()) {
         record_guard();
     }
     create_console_units();
-    if (body != nullptr) {
-        body();
-    } else {
-        run_self_test();
-    }
-    // The self-test came back without the stop statement.
+    body();
+    // The body came back without the stop statement.
     terminate_run();
 }
 

@@ -1,9 +1,9 @@
 // The stop statement, in stop and in pause mode.
+#include "base/call_context.hpp"
+#include "base/platform.hpp"
 #include "conout/console_unit.hpp"
 #include "conout/record.hpp"
-#include "runtime/call_context.hpp"
 #include "runtime/lifecycle.hpp"
-#include "runtime/platform.hpp"
 
 namespace arith {
 

@@ -1,11 +1,11 @@
 // The termination sequence through which every run ends.
 #include <csignal>
 
+#include "base/build.hpp"
+#include "base/platform.hpp"
 #include "conout/console_unit.hpp"
-#include "runtime/build.hpp"
 #include "runtime/guard.hpp"
 #include "runtime/lifecycle.hpp"
-#include "runtime/platform.hpp"
 
 namespace arith {
 

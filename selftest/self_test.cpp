@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
+#include "base/call_context.hpp"
 #include "conout/formatted_output.hpp"
 #include "conout/list_output.hpp"
 #include "realops/operations.hpp"
-#include "runtime/call_context.hpp"
 #include "runtime/lifecycle.hpp"
 
 namespace arith {

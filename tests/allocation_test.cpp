@@ -12,10 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "base/build.hpp"
+#include "base/platform.hpp"
 #include "conout/console_unit.hpp"
-#include "runtime/build.hpp"
 #include "runtime/lifecycle.hpp"
-#include "runtime/platform.hpp"
 #include "selftest/self_test.hpp"
 #include "support/counting_allocator.hpp"
 #include "support/process.hpp"

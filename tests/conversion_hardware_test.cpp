@@ -24,12 +24,12 @@
 #include <string>
 #include <vector>
 
+#include "base/build.hpp"
 #include "numfmt/conversion.hpp"
 #include "numfmt/octal_powers_method.hpp"
 #include "numfmt/power_table_method.hpp"
 #include "numfmt/powers_of_ten.hpp"
 #include "realops/extended.hpp"
-#include "runtime/build.hpp"
 
 #if defined(__x86_64__) && defined(__GLIBC__) && LDBL_MANT_DIG == 64
 #define ARITH_TEST_X87 1

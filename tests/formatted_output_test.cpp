@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/build.hpp"
 #include "conout/console_unit.hpp"
 #include "conout/formatted_output.hpp"
-#include "runtime/build.hpp"
 #include "runtime/guard.hpp"
 #include "support/capture.hpp"
 

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "base/build.hpp"
+#include "base/platform.hpp"
 #include "conout/console_unit.hpp"
 #include "conout/record.hpp"
-#include "runtime/build.hpp"
 #include "runtime/lifecycle.hpp"
-#include "runtime/platform.hpp"
 #include "support/capture.hpp"
 
 namespace arith {

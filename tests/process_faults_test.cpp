@@ -18,9 +18,10 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include "runtime/build.hpp"
+#include "base/build.hpp"
+#include "base/platform.hpp"
 #include "runtime/lifecycle.hpp"
-#include "runtime/platform.hpp"
+#include "selftest/self_test.hpp"
 #include "support/process.hpp"
 #include "support/report_text.hpp"
 
@@ -344,7 +345,7 @@ const char* const* megabyte_environment() {
     static platform::host_calls calls = platform::host();
     calls.environment = megabyte_environment;
     platform::replace_calls(calls);
-    start_run(arithtest_build);
+    start_run(arithtest_build, run_self_test);
 }
 
 TEST(No87Environment, AMegabyteValueIsWrittenWhole) {

@@ -25,10 +25,10 @@
 #include <string>
 #include <vector>
 
+#include "base/build.hpp"
 #include "conout/formatted_output.hpp"
 #include "conout/list_output.hpp"
 #include "realops/real.hpp"
-#include "runtime/build.hpp"
 #include "support/capture.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <string>
 
-#include "runtime/host_error.hpp"
-#include "runtime/report.hpp"
+#include "base/host_error.hpp"
+#include "base/report.hpp"
 
 namespace arith {
 namespace {

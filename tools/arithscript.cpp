@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/build.hpp"
+#include "base/build.hpp"
 #include "runtime/lifecycle.hpp"
 #include "tools/script.hpp"
 #include "tools/script_faults.hpp"

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "runtime/platform.hpp"
+#include "base/platform.hpp"
 
 namespace arith::script {
 

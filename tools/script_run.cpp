@@ -1,12 +1,12 @@
 #include <cstdio>
 
+#include "base/call_context.hpp"
+#include "base/platform.hpp"
 #include "conout/formatted_output.hpp"
 #include "conout/list_output.hpp"
 #include "realops/operations.hpp"
-#include "runtime/call_context.hpp"
 #include "runtime/guard.hpp"
 #include "runtime/lifecycle.hpp"
-#include "runtime/platform.hpp"
 #include "selftest/self_test.hpp"
 #include "tools/script.hpp"
 

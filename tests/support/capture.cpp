@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/platform.hpp"
 #include "conout/console_unit.hpp"
 #include "realops/engine.hpp"
-#include "runtime/platform.hpp"
 
 namespace arith::testing {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/build.hpp"
+#include "base/build.hpp"
 
 namespace arith::testing {
 

@@ -1,4 +1,4 @@
-#include "runtime/call_context.hpp"
+#include "base/call_context.hpp"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "runtime/host_error.hpp"
+#include "base/host_error.hpp"
 
 #include <cerrno>
 #include <cstddef>

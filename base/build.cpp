@@ -1,4 +1,4 @@
-#include "runtime/build.hpp"
+#include "base/build.hpp"
 
 namespace arith {
 

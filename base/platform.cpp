@@ -1,4 +1,4 @@
-#include "runtime/platform.hpp"
+#include "base/platform.hpp"
 
 #include <cerrno>
 #include <csignal>

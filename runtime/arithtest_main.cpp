@@ -1,6 +1,0 @@
-#include "runtime/build.hpp"
-#include "runtime/lifecycle.hpp"
-
-int main() {
-    arith::start_run(arith::arithtest_build);
-}

@@ -3,12 +3,22 @@
 // termination path can be exercised from outside.
 //
 //   arithscript [--build arithtest|arithtest2] [OPTION]... (FILE | -e STATEMENT...)
+//
+// Everything that can go wrong before the run (the command line, the script
+// file, a malformed line, memory for the script) ends with a message on
+// standard error and exit status 2; the run itself allocates nothing.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/build.hpp"
 #include "runtime/lifecycle.hpp"
@@ -22,11 +32,66 @@ using arith::script::statement;
 
 constexpr int usage_status = 2;
 
+constexpr const char* short_usage =
+    "usage: arithscript [--build arithtest|arithtest2] [--fail-unit-creation]"
+    " [--fail-write K ERR] (FILE | -e STATEMENT...)\n"
+    "       arithscript --help | --version\n";
+
+constexpr const char* full_usage =
+    R"(Statements, one a line (a blank line or one that begins with # is skipped):
+  selftest                  the self-test, with the faults set so far; ends the run
+  fault STEP REAL           the self-test's STEP (BERT, ALF, product, quotient or sum)
+                            stores REAL in place of its own value
+  list ITEM...              a list-directed output statement; ITEM is TEXT or real4 REAL
+  format LIMIT TEXT ITEM... a formatted output statement under the edit list TEXT;
+                            LIMIT (-32768 to 32767) is the last position of TEXT that
+                            may be read, from 1 (a walk beyond it is error 1200);
+                            ITEM is real4 REAL
+  stop [TEXT]               the stop statement, with TEXT in place of its message
+  pause [TEXT]              the pause statement: its message and prompt, then one line
+                            of standard input
+  compare REAL REAL         writes less, equal or greater to standard error
+  multiply REAL REAL        writes the stored product's pattern to standard error
+  add REAL REAL             writes the stored sum's pattern to standard error
+  divide REAL INTEGER       writes the stored quotient's pattern to standard error
+  guard-poke                changes a byte under arithtest's guard over static data
+
+Values:
+  REAL     0x and eight hexadecimal digits (the bit pattern), or a decimal literal
+           such as 4.5, -2.5E1 or 1e-45 (rounded to the nearest single precision)
+  INTEGER  decimal digits with an optional sign, from -2147483648 to 2147483647
+  TEXT     in double quotes, with \" for a quote, \\ for a backslash and \xHH
+           for any byte
+
+Options:
+  --build arithtest|arithtest2  the build whose run-time support runs the script
+                                (default arithtest)
+  --fail-unit-creation          the console units cannot be created at start-up
+  --fail-write K ERR            the K-th write to standard output (from 1) fails with
+                                the host error ERR (such as EIO or ENOSPC), or with
+                                ERR short writes all but its last byte
+  -e STATEMENT                  one line of the script; repeat for more
+  FILE                          the script, one statement a line
+  --help                        this text
+  --version                     the version
+
+Exit status:
+  0    the run ended: a stop, the end of the script, a start-up refusal, or
+       arithtest2 interrupted by Ctrl-C
+  1    the run ended through the error report; in arithtest2 also a run whose
+       write to standard output the host refused or cut short
+  2    the command line or the script was refused; nothing ran
+  254  arithtest: the guard over static data found a stray write
+)";
+
 [[noreturn]] void refuse(const std::string& why) {
-    (void)std::fprintf(stderr, "arithscript: %s\n", why.c_str());
-    (void)std::fprintf(stderr,
-                       "usage: arithscript [--build arithtest|arithtest2] [--fail-unit-creation]"
-                       " [--fail-write K ERR] (FILE | -e STATEMENT...)\n");
+    (void)std::fprintf(stderr, "arithscript: %s\n%s", why.c_str(), short_usage);
+    std::exit(usage_status);
+}
+
+[[noreturn]] void refuse_file(const std::string& what, const char* file) {
+    (void)std::fprintf(stderr, "arithscript: %s %s: %s\n", what.c_str(), file,
+                       std::strerror(errno));
     std::exit(usage_status);
 }
 
@@ -45,9 +110,57 @@ bool parse_count(const char* text, unsigned long& value) {
     return true;
 }
 
-} // namespace
+// The whole of a script file. A file that is no regular file (a pipe, a
+// FIFO, a terminal) is read to its end; a directory is refused by name.
+std::string read_script(const char* file) {
+    const int fd = ::open(file, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        refuse_file("cannot open", file);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        refuse_file("cannot read", file);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        (void)std::fprintf(stderr, "arithscript: %s is a directory, not a script\n", file);
+        std::exit(usage_status);
+    }
+    std::string text;
+    if (S_ISREG(info.st_mode) && info.st_size > 0) {
+        text.reserve(static_cast<std::size_t>(info.st_size));
+    }
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n == 0) {
+            break;
+        }
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            refuse_file("cannot read", file);
+        }
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+    (void)::close(fd);
+    return text;
+}
 
-int main(int argc, char** argv) {
+// Parses one line of the script, or ends the process naming what is wrong.
+void parse_or_refuse(const std::string& line, std::size_t number,
+                     std::vector<statement>& statements) {
+    arith::script::parse_error error;
+    if (!arith::script::parse_line(line, static_cast<unsigned>(number), statements, error)) {
+        (void)std::fprintf(stderr, "arithscript: line %u: %s\n", error.line, error.message.c_str());
+        std::exit(usage_status);
+    }
+}
+
+// The statements live until the process ends: the run never returns.
+std::vector<statement> statements;
+
+[[noreturn]] void run(int argc, char** argv) {
     const arith::build_description* build = &arith::arithtest_build;
     fault_plan plan;
     std::vector<std::string> lines;
@@ -62,14 +175,22 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (arg == "--build" || arg.rfind("--build=", 0) == 0) {
+        if (arg == "--help") {
+            (void)std::fputs(short_usage, stdout);
+            (void)std::fputs("\n", stdout);
+            (void)std::fputs(full_usage, stdout);
+            std::exit(std::fflush(stdout) == 0 ? 0 : usage_status);
+        } else if (arg == "--version") {
+            (void)std::fputs("arithscript " ARITH_VERSION "\n", stdout);
+            std::exit(std::fflush(stdout) == 0 ? 0 : usage_status);
+        } else if (arg == "--build" || arg.rfind("--build=", 0) == 0) {
             const std::string name = arg == "--build" ? value("--build") : arg.substr(8);
             if (name == "arithtest") {
                 build = &arith::arithtest_build;
             } else if (name == "arithtest2") {
                 build = &arith::arithtest2_build;
             } else {
-                refuse("unknown build \"" + name + "\"");
+                refuse("--build takes arithtest or arithtest2, not \"" + name + "\"");
             }
         } else if (arg == "--fail-unit-creation") {
             plan.fail_unit_creation = true;
@@ -77,14 +198,15 @@ int main(int argc, char** argv) {
             const std::string k = value("--fail-write");
             const std::string err = value("--fail-write");
             if (!parse_count(k.c_str(), plan.fail_write_index) || plan.fail_write_index == 0) {
-                refuse("--fail-write needs a write number from 1");
+                refuse("--fail-write takes first the number of a write, from 1, not \"" + k + "\"");
             }
             if (err == "short") {
                 plan.short_write = true;
             } else {
                 plan.write_error = arith::script::host_error_by_name(err);
                 if (plan.write_error == 0) {
-                    refuse("unknown host error \"" + err + "\"");
+                    refuse("--fail-write takes after the write's number short or one of " +
+                           arith::script::host_error_names() + ", not \"" + err + "\"");
                 }
             }
         } else if (arg == "-e") {
@@ -104,36 +226,45 @@ int main(int argc, char** argv) {
     if (file == nullptr && !have_expressions) {
         refuse("no script");
     }
+
     if (file != nullptr) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            refuse(std::string("cannot read ") + file);
-        }
-        std::ostringstream whole;
-        whole << in.rdbuf();
-        std::string text = whole.str();
+        const std::string text = read_script(file);
+        std::string line;
+        std::size_t number = 0;
         std::size_t start = 0;
         while (start < text.size()) {
             std::size_t end = text.find('\n', start);
             if (end == std::string::npos) {
                 end = text.size();
             }
-            lines.push_back(text.substr(start, end - start));
+            line.assign(text, start, end - start);
+            parse_or_refuse(line, ++number, statements);
             start = end + 1;
         }
-    }
-
-    static std::vector<statement> statements;
-    for (std::size_t n = 0; n < lines.size(); ++n) {
-        arith::script::parse_error error;
-        if (!arith::script::parse_line(lines[n], static_cast<unsigned>(n + 1), statements, error)) {
-            (void)std::fprintf(stderr, "arithscript: line %u: %s\n", error.line,
-                               error.message.c_str());
-            return usage_status;
+    } else {
+        for (std::size_t n = 0; n < lines.size(); ++n) {
+            parse_or_refuse(lines[n], n + 1, statements);
         }
     }
 
     arith::script::install_faults(plan);
     arith::script::load_script(statements);
     arith::start_run(*build, arith::script::run_loaded_script);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The run is entered only when the script is parsed, and allocates
+    // nothing: an exception can come only from reading and parsing.
+    try {
+        run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        (void)std::fputs("arithscript: not enough memory for the script\n", stderr);
+    } catch (const std::exception& e) {
+        (void)std::fprintf(stderr, "arithscript: %s\n", e.what());
+    } catch (...) {
+        (void)std::fputs("arithscript: failed before the run\n", stderr);
+    }
+    return usage_status;
 }

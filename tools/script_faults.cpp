@@ -35,32 +35,43 @@ void* faulty_allocate(std::size_t size) {
 
 platform::host_calls faulty_host;
 
+// The host errors a failed write can be given, by name.
+constexpr struct {
+    const char* name;
+    int error;
+} host_errors[] = {
+    {"EPERM", EPERM},       {"ENOENT", ENOENT},
+    {"EINTR", EINTR},       {"EIO", EIO},
+    {"ENXIO", ENXIO},       {"EBADF", EBADF},
+    {"EAGAIN", EAGAIN},     {"ENOMEM", ENOMEM},
+    {"EACCES", EACCES},     {"EFAULT", EFAULT},
+    {"ENODEV", ENODEV},     {"EINVAL", EINVAL},
+    {"ENFILE", ENFILE},     {"EMFILE", EMFILE},
+    {"EFBIG", EFBIG},       {"ENOSPC", ENOSPC},
+    {"EROFS", EROFS},       {"EPIPE", EPIPE},
+    {"EDQUOT", EDQUOT},     {"EWOULDBLOCK", EWOULDBLOCK},
+    {"ENOTDIR", ENOTDIR},   {"ECONNRESET", ECONNRESET},
+    {"ENOTCONN", ENOTCONN},
+};
+
 } // namespace
 
 int host_error_by_name(const std::string& name) {
-    static constexpr struct {
-        const char* name;
-        int error;
-    } names[] = {
-        {"EPERM", EPERM},       {"ENOENT", ENOENT},
-        {"EINTR", EINTR},       {"EIO", EIO},
-        {"ENXIO", ENXIO},       {"EBADF", EBADF},
-        {"EAGAIN", EAGAIN},     {"ENOMEM", ENOMEM},
-        {"EACCES", EACCES},     {"EFAULT", EFAULT},
-        {"ENODEV", ENODEV},     {"EINVAL", EINVAL},
-        {"ENFILE", ENFILE},     {"EMFILE", EMFILE},
-        {"EFBIG", EFBIG},       {"ENOSPC", ENOSPC},
-        {"EROFS", EROFS},       {"EPIPE", EPIPE},
-        {"EDQUOT", EDQUOT},     {"EWOULDBLOCK", EWOULDBLOCK},
-        {"ENOTDIR", ENOTDIR},   {"ECONNRESET", ECONNRESET},
-        {"ENOTCONN", ENOTCONN},
-    };
-    for (const auto& row : names) {
+    for (const auto& row : host_errors) {
         if (name == row.name) {
             return row.error;
         }
     }
     return 0;
+}
+
+std::string host_error_names() {
+    std::string names;
+    for (const auto& row : host_errors) {
+        names += names.empty() ? "" : " ";
+        names += row.name;
+    }
+    return names;
 }
 
 void install_faults(const fault_plan& p) {

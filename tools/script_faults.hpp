@@ -16,6 +16,9 @@ struct fault_plan {
 // The host error number for a name such as "EIO"; 0 when unknown.
 int host_error_by_name(const std::string& name);
 
+// Every name host_error_by_name knows, in one line, separated by blanks.
+std::string host_error_names();
+
 // Installs the plan over the real host calls.
 void install_faults(const fault_plan& plan);
 

@@ -13,6 +13,39 @@ struct token {
     bool quoted;
 };
 
+constexpr const char* real_syntax = "0x and eight hexadecimal digits, or a decimal literal";
+
+// Bytes as they would be typed in a text: printable ASCII as it is, the
+// quote and the backslash escaped, anything else as \xHH.
+std::string escaped(const std::string& bytes) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out.push_back('\\');
+            out.push_back(c);
+        } else if (b >= 0x20 && b < 0x7F) {
+            out.push_back(c);
+        } else {
+            out += "\\x";
+            out.push_back(digits[b >> 4]);
+            out.push_back(digits[b & 0xF]);
+        }
+    }
+    return out;
+}
+
+// What a refusal quotes of the token it found: a word in double quotes, a
+// text as a text, or the end of the line when there is none.
+std::string found(const std::vector<token>& tokens, std::size_t i) {
+    if (i >= tokens.size()) {
+        return "the end of the line";
+    }
+    const token& t = tokens[i];
+    return (t.quoted ? "the text \"" : "\"") + escaped(t.text) + "\"";
+}
+
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
 }
@@ -65,22 +98,23 @@ bool tokenize(const std::string& line, std::vector<token>& tokens, std::string& 
                         static_cast<char>(hex_value(line[i]) * 16 + hex_value(line[i + 1])));
                     i += 2;
                 } else {
-                    why = "bad escape in text";
+                    why = std::string("a text escapes only \\\", \\\\ and \\xHH, not \"\\") +
+                          escaped(std::string(1, e)) + "\"";
                     return false;
                 }
             }
             if (!closed) {
-                why = "text without its closing quote";
+                why = "a text needs its closing quote";
                 return false;
             }
             if (i < line.size() && !is_blank(line[i])) {
-                why = "text must be followed by a blank";
+                why = "a text ends at a blank or the end of the line";
                 return false;
             }
         } else {
             while (i < line.size() && !is_blank(line[i])) {
                 if (line[i] == '"') {
-                    why = "quote inside a word";
+                    why = "a word holds no double quote";
                     return false;
                 }
                 t.text.push_back(line[i++]);
@@ -172,28 +206,29 @@ bool parse_line(const std::string& line, unsigned number, std::vector<statement>
     if (!tokenize(line, tokens, error.message)) {
         return false;
     }
-    const token& head = tokens[0];
     const std::size_t n = tokens.size();
     statement s{};
     s.line = number;
-    auto fail = [&](const char* why) {
-        error.message = why;
+    // Refuses the line: what the statement takes, and the token found in
+    // its place (with the syntax of a value, where there is one).
+    auto refuse = [&](const std::string& expected, std::size_t at, const char* syntax = nullptr) {
+        error.message = expected + ", not " + found(tokens, at);
+        if (syntax != nullptr) {
+            error.message += std::string(" (") + syntax + ")";
+        }
         return false;
     };
-    if (head.quoted) {
-        return fail("a statement begins with its name");
+    if (tokens[0].quoted) {
+        return refuse("a line begins with the name of a statement", 0);
     }
-    const std::string& name = head.text;
+    const std::string& name = tokens[0].text;
 
     if (name == "selftest" || name == "guard-poke") {
         if (n != 1) {
-            return fail("this statement takes nothing after its name");
+            return refuse(name + " takes nothing after its name", 1);
         }
         s.what = name == "selftest" ? kind::selftest : kind::guard_poke;
     } else if (name == "fault") {
-        if (n != 3) {
-            return fail("fault takes a step and a Real");
-        }
         static constexpr struct {
             const char* word;
             fault_step step;
@@ -202,29 +237,33 @@ bool parse_line(const std::string& line, unsigned number, std::vector<statement>
                      {"product", fault_step::product},
                      {"quotient", fault_step::quotient},
                      {"sum", fault_step::sum}};
-        bool found = false;
+        bool found_step = false;
         for (const auto& row : steps) {
-            if (word_is(tokens[1], row.word)) {
+            if (n > 1 && word_is(tokens[1], row.word)) {
                 s.step = row.step;
-                found = true;
+                found_step = true;
             }
         }
-        if (!found) {
-            return fail("fault step must be BERT, ALF, product, quotient or sum");
+        if (!found_step) {
+            return refuse("fault takes first a step, BERT, ALF, product, quotient or sum", 1);
         }
-        if (!parse_real(tokens[2], s.left)) {
-            return fail("bad Real");
+        if (n < 3 || !parse_real(tokens[2], s.left)) {
+            return refuse("fault takes after its step a Real", 2, real_syntax);
+        }
+        if (n > 3) {
+            return refuse("fault takes a step and a Real, then nothing", 3);
         }
         s.what = kind::fault;
     } else if (name == "list" || name == "format") {
         std::size_t i = 1;
         if (name == "format") {
             long long limit = 0;
-            if (n < 3 || !parse_integer(tokens[1], -32768, 32767, limit)) {
-                return fail("format takes a 16-bit limit, an edit list and real4 items");
+            if (n < 2 || !parse_integer(tokens[1], -32768, 32767, limit)) {
+                return refuse("format takes first its limit, an integer from -32768 to 32767", 1);
             }
-            if (!tokens[2].quoted) {
-                return fail("the edit list is a text in double quotes");
+            if (n < 3 || !tokens[2].quoted) {
+                return refuse("format takes after its limit the edit list, a text in double quotes",
+                              2);
             }
             s.limit = static_cast<std::int16_t>(limit);
             s.text = tokens[2].text;
@@ -240,28 +279,36 @@ bool parse_line(const std::string& line, unsigned number, std::vector<statement>
             } else if (word_is(tokens[i], "real4")) {
                 item it{false, {}, Real{}};
                 if (i + 1 >= n || !parse_real(tokens[i + 1], it.value)) {
-                    return fail("real4 takes a Real");
+                    return refuse("real4 takes a Real", i + 1, real_syntax);
                 }
                 s.items.push_back(it);
                 i += 2;
             } else {
-                return fail(s.what == kind::list ? "an item is a text or real4 REAL"
-                                                 : "an item is real4 REAL");
+                return refuse(s.what == kind::list
+                                  ? "a list item is a text or real4 REAL"
+                                  : "a format item after the edit list is real4 REAL",
+                              i);
             }
         }
         for (const item& it : s.items) {
             if (it.is_text && it.text.size() > 0x7FFFFFFF) {
-                return fail("text too long");
+                error.message = "a list text holds at most 2147483647 bytes";
+                return false;
             }
         }
     } else if (name == "stop" || name == "pause") {
         s.what = name == "stop" ? kind::stop : kind::pause;
-        if (n > 2 || (n == 2 && !tokens[1].quoted)) {
-            return fail("stop and pause take at most one text");
+        if (n > 1 && !tokens[1].quoted) {
+            return refuse(name + " takes a text in double quotes or nothing", 1);
+        }
+        if (n > 2) {
+            return refuse(name + " takes at most one text", 2);
         }
         if (n == 2) {
             if (tokens[1].text.size() > 0xFFFF) {
-                return fail("a stop text holds at most 65535 bytes");
+                error.message = name + " takes a text of at most 65535 bytes, not one of " +
+                                std::to_string(tokens[1].text.size());
+                return false;
             }
             s.has_text = true;
             s.text = tokens[1].text;
@@ -270,20 +317,33 @@ bool parse_line(const std::string& line, unsigned number, std::vector<statement>
         s.what = name == "compare"    ? kind::compare
                  : name == "multiply" ? kind::multiply
                                       : kind::add;
-        if (n != 3 || !parse_real(tokens[1], s.left) || !parse_real(tokens[2], s.right)) {
-            return fail("this statement takes two Reals");
+        if (n < 2 || !parse_real(tokens[1], s.left)) {
+            return refuse(name + " takes two Reals", 1, real_syntax);
+        }
+        if (n < 3 || !parse_real(tokens[2], s.right)) {
+            return refuse(name + " takes a second Real", 2, real_syntax);
+        }
+        if (n > 3) {
+            return refuse(name + " takes two Reals, then nothing", 3);
         }
     } else if (name == "divide") {
         long long divisor = 0;
-        if (n != 3 || !parse_real(tokens[1], s.left) ||
-            !parse_integer(tokens[2], -2147483648LL, 2147483647LL, divisor)) {
-            return fail("divide takes a Real and an Integer");
+        if (n < 2 || !parse_real(tokens[1], s.left)) {
+            return refuse("divide takes first a Real", 1, real_syntax);
+        }
+        if (n < 3 || !parse_integer(tokens[2], -2147483648LL, 2147483647LL, divisor)) {
+            return refuse("divide takes after its Real an Integer", 2,
+                          "decimal digits from -2147483648 to 2147483647");
+        }
+        if (n > 3) {
+            return refuse("divide takes a Real and an Integer, then nothing", 3);
         }
         s.divisor = static_cast<Integer>(divisor);
         s.what = kind::divide;
     } else {
-        error.message = "unknown statement \"" + name + "\"";
-        return false;
+        return refuse("a statement is one of selftest, fault, list, format, stop, pause, "
+                      "compare, multiply, add, divide or guard-poke",
+                      0);
     }
     out.push_back(std::move(s));
     return true;

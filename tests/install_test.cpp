@@ -1,0 +1,123 @@
+// The installation: the three programs, their manual pages, and the bytes of
+// a correct run that turn a run into pass or fail.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/process.hpp"
+
+namespace arith {
+namespace {
+
+using testing::process_options;
+using testing::process_result;
+using testing::run_process;
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool is_executable_file(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           access(path.c_str(), X_OK) == 0;
+}
+
+class Installed : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char name[] = "/tmp/arithtest-install-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        prefix_ = name;
+        process_options options;
+        options.env = {"PATH=/usr/bin:/bin"};
+        const process_result r = run_process(
+            ARITH_CMAKE_COMMAND, {"--install", ARITH_BUILD_DIR, "--prefix", prefix_}, options);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+    }
+    void TearDown() override { (void)run_process("/bin/rm", {"-rf", prefix_}); }
+    std::string bin(const std::string& name) const {
+        return prefix_ + "/" ARITH_INSTALL_BINDIR "/" + name;
+    }
+    std::string page(const std::string& name) const {
+        return prefix_ + "/" ARITH_INSTALL_MANDIR "/man1/" + name;
+    }
+    std::string data(const std::string& name) const {
+        return prefix_ + "/" ARITH_INSTALL_DATADIR "/arithtest/" + name;
+    }
+    void check_verdict_line() const;
+    void check_pages() const;
+    std::string prefix_;
+};
+
+// One installation serves every check: installs into different prefixes at
+// once would still share the build's record of installed files.
+TEST_F(Installed, ProgramsPagesAndTheBytesOfACorrectRun) {
+    SCOPED_TRACE("the programs");
+    const struct {
+        const char* name;
+        std::string built;
+    } programs[] = {{"arithtest", testing::arithtest_path()},
+                    {"arithtest2", testing::arithtest2_path()},
+                    {"arithscript", testing::arithscript_path()}};
+    for (const auto& p : programs) {
+        EXPECT_TRUE(is_executable_file(bin(p.name))) << bin(p.name);
+        EXPECT_TRUE(contents(bin(p.name)) == contents(p.built)) << p.name;
+    }
+    check_verdict_line();
+    check_pages();
+}
+
+// The line the README and the manual page give, with this installation's
+// prefix: "pass" for a correct run, nothing for any other bytes.
+void Installed::check_verdict_line() const {
+    SCOPED_TRACE("the one-line verdict");
+    for (const char* program : {"arithtest", "arithtest2"}) {
+        const std::string line =
+            std::string(program) + " | cmp -s - " + data(program) + ".expected && echo pass";
+        process_options options;
+        options.env = {"PATH=" + prefix_ + "/" ARITH_INSTALL_BINDIR ":/usr/bin:/bin"};
+        EXPECT_EQ(run_process("/bin/sh", {"-c", line}, options).out, "pass\n") << line;
+        // A run that writes other bytes: the value of NO87 comes first.
+        options.env.push_back("NO87=abc");
+        const process_result other = run_process("/bin/sh", {"-c", line}, options);
+        EXPECT_EQ(other.out, std::string(program) == "arithtest" ? "" : "pass\n") << line;
+    }
+}
+
+// Each page renders without a warning from man or the formatter.
+void Installed::check_pages() const {
+    SCOPED_TRACE("the manual pages");
+    const std::string man = ARITH_MAN_COMMAND;
+    if (man.empty()) {
+        GTEST_SKIP() << "no man on this machine";
+    }
+    process_options options;
+    options.env = {"PATH=/usr/bin:/bin", "MANWIDTH=80", "LC_ALL=C"};
+    for (const char* name : {"arithtest.1", "arithtest2.1", "arithscript.1"}) {
+        const process_result r = run_process(man, {"--warnings", "-l", page(name)}, options);
+        EXPECT_EQ(r.status, 0) << name;
+        EXPECT_EQ(r.err, "") << name;
+        EXPECT_NE(r.out.find("EXIT STATUS"), std::string::npos) << name;
+    }
+    // The page of the driver names every statement.
+    const process_result r = run_process(man, {"-l", page("arithscript.1")}, options);
+    for (const char* statement :
+         {"selftest", "fault STEP REAL", "list ITEM...", "format LIMIT TEXT ITEM...", "stop [TEXT]",
+          "pause [TEXT]", "compare REAL REAL", "multiply REAL REAL", "add REAL REAL",
+          "divide REAL INTEGER", "guard-poke", "--fail-write K ERR"}) {
+        EXPECT_NE(r.out.find(std::string("\n       ") + statement + "\n"), std::string::npos)
+            << statement;
+    }
+}
+
+} // namespace
+} // namespace arith

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <new>
 
 #include <poll.h>
 #include <unistd.h>
@@ -67,12 +66,15 @@ const char* const* host_environment() {
     return environ;
 }
 
+// The C library's heap: a failed allocation is a null pointer and nothing
+// else. The C++ library's nothrow operator new catches a bad_alloc of its
+// own, and the programs never reach a throw.
 void* host_allocate(std::size_t size) {
-    return ::operator new(size, std::nothrow);
+    return std::malloc(size);
 }
 
 void host_release(void* block) {
-    ::operator delete(block);
+    std::free(block);
 }
 
 void host_exit(int status) {

@@ -154,14 +154,18 @@ TEST(Allocation, StartUpTakesTheTwoConsoleUnitsAndTheRunNothing) {
         EXPECT_EQ(std::string(r.output, r.output_length), c.output)
             << testing::shown(std::string(r.output, r.output_length));
 
-        // Start-up: two blocks of a unit's size, the input unit first, and
-        // they are the units the run uses.
-        ASSERT_EQ(r.at_start_up.new_calls, 2u);
-        EXPECT_EQ(r.at_start_up.sizes[0], sizeof(unit));
-        EXPECT_EQ(r.at_start_up.sizes[1], sizeof(unit));
-        EXPECT_EQ(r.at_start_up.blocks[0], r.input_unit);
-        EXPECT_EQ(r.at_start_up.blocks[1], r.output_unit);
-        EXPECT_EQ(r.at_start_up.malloc_calls, 0u);
+        // Start-up: two blocks of a unit's size from the C library's heap,
+        // the input unit first, and they are the units the run uses. No
+        // operator new: its failure path throws, and a deliverable never
+        // reaches a throw.
+        EXPECT_EQ(r.at_start_up.new_calls, 0u);
+        if (testing::malloc_is_counted()) {
+            ASSERT_EQ(r.at_start_up.malloc_calls, 2u);
+            EXPECT_EQ(r.at_start_up.sizes[0], sizeof(unit));
+            EXPECT_EQ(r.at_start_up.sizes[1], sizeof(unit));
+            EXPECT_EQ(r.at_start_up.blocks[0], r.input_unit);
+            EXPECT_EQ(r.at_start_up.blocks[1], r.output_unit);
+        }
 
         // The self-test, the stop and the termination: nothing.
         EXPECT_EQ(r.in_run.new_calls, 0u);
@@ -186,6 +190,10 @@ TEST(Allocation, TheCounterSeesNewAndMalloc) {
     EXPECT_TRUE(same_block);
     EXPECT_EQ(counts.sizes[0], sizeof(int));
     EXPECT_EQ(counts.malloc_calls, testing::malloc_is_counted() ? 1u : 0u);
+    if (testing::malloc_is_counted()) {
+        EXPECT_EQ(counts.blocks[1], block);
+        EXPECT_EQ(counts.sizes[1], 24u);
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 // crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -95,6 +97,46 @@ TEST(UnwindTable, EveryProgramEndsItsFrameTableWithTheTerminator) {
         // The terminator is the last four bytes, and nothing before it is one.
         EXPECT_EQ(terminator_offset(elf, *frames), frames->size - 4) << path;
     }
+}
+
+// True when one of the ELF file's symbol-name tables (the static one and the
+// dynamic one) holds `name`.
+bool names_symbol(const std::vector<unsigned char>& elf, const std::string& name) {
+    for (const char* table : {".strtab", ".dynstr"}) {
+        const std::optional<section> names = find_section(elf, table);
+        if (!names.has_value() || names->offset + names->size > elf.size()) {
+            continue;
+        }
+        const auto begin = elf.begin() + static_cast<std::ptrdiff_t>(names->offset);
+        const auto end = begin + static_cast<std::ptrdiff_t>(names->size);
+        // Each name stands between two NUL bytes.
+        std::vector<unsigned char> wanted{0};
+        wanted.insert(wanted.end(), name.begin(), name.end());
+        wanted.push_back(0);
+        if (std::search(begin, end, wanted.begin(), wanted.end()) != end) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<unsigned char> read_program(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The two programs cannot throw: no code of theirs reaches the C++ library's
+// throw, so the linker takes none in. The driver does throw (and catches
+// everything), which shows that the search finds the name where it is.
+TEST(UnwindTable, TheProgramsLinkNoThrowAndTheDriverDoes) {
+    for (const std::string& path : {testing::arithtest_path(), testing::arithtest2_path()}) {
+        const std::vector<unsigned char> elf = read_program(path);
+        ASSERT_TRUE(find_section(elf, ".strtab").has_value() ||
+                    find_section(elf, ".dynstr").has_value())
+            << path;
+        EXPECT_FALSE(names_symbol(elf, "__cxa_throw")) << path;
+    }
+    EXPECT_TRUE(names_symbol(read_program(testing::arithscript_path()), "__cxa_throw"));
 }
 
 } // namespace

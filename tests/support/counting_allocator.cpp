@@ -26,19 +26,24 @@ namespace {
 bool counting = false;
 allocation_counts counts{};
 
-void note_new(const void* block, std::size_t size) {
-    if (!counting) {
-        return;
+void keep(const void* block, std::size_t size) {
+    const unsigned order = counts.new_calls + counts.malloc_calls;
+    if (order < allocation_counts::kept) {
+        counts.blocks[order] = block;
+        counts.sizes[order] = size;
     }
-    if (counts.new_calls < allocation_counts::kept) {
-        counts.blocks[counts.new_calls] = block;
-        counts.sizes[counts.new_calls] = size;
-    }
-    ++counts.new_calls;
 }
 
-[[maybe_unused]] void note_malloc() {
+void note_new(const void* block, std::size_t size) {
     if (counting) {
+        keep(block, size);
+        ++counts.new_calls;
+    }
+}
+
+[[maybe_unused]] void note_malloc(const void* block, std::size_t size) {
+    if (counting) {
+        keep(block, size);
         ++counts.malloc_calls;
     }
 }
@@ -87,39 +92,44 @@ void raw_release(void* block) {
 extern "C" {
 
 void* malloc(std::size_t size) noexcept {
-    arith::testing::note_malloc();
-    return __libc_malloc(size);
+    void* block = __libc_malloc(size);
+    arith::testing::note_malloc(block, size);
+    return block;
 }
 
 void* calloc(std::size_t count, std::size_t size) noexcept {
-    arith::testing::note_malloc();
-    return __libc_calloc(count, size);
+    void* block = __libc_calloc(count, size);
+    arith::testing::note_malloc(block, count * size);
+    return block;
 }
 
 void* realloc(void* block, std::size_t size) noexcept {
-    arith::testing::note_malloc();
-    return __libc_realloc(block, size);
+    void* moved = __libc_realloc(block, size);
+    arith::testing::note_malloc(moved, size);
+    return moved;
 }
 
 void* memalign(std::size_t alignment, std::size_t size) noexcept {
-    arith::testing::note_malloc();
-    return __libc_memalign(alignment, size);
+    void* block = __libc_memalign(alignment, size);
+    arith::testing::note_malloc(block, size);
+    return block;
 }
 
 void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
-    arith::testing::note_malloc();
-    return __libc_memalign(alignment, size);
+    void* block = __libc_memalign(alignment, size);
+    arith::testing::note_malloc(block, size);
+    return block;
 }
 
 int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept {
     if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) {
         return EINVAL;
     }
-    arith::testing::note_malloc();
     void* block = __libc_memalign(alignment, size);
     if (block == nullptr) {
         return ENOMEM;
     }
+    arith::testing::note_malloc(block, size);
     *out = block;
     return 0;
 }

@@ -14,7 +14,7 @@ namespace arith::testing {
 struct allocation_counts {
     unsigned new_calls;    // operator new, every form
     unsigned malloc_calls; // malloc, calloc, realloc, the aligned forms
-    // The first allocations by operator new: block and size.
+    // The first allocations of either kind, in order: block and size.
     static constexpr std::size_t kept = 8;
     const void* blocks[kept];
     std::size_t sizes[kept];

@@ -78,8 +78,8 @@ Options:
 Exit status:
   0    the run ended: a stop, the end of the script, a start-up refusal, or
        arithtest2 interrupted by Ctrl-C
-  1    the run ended through the error report; in arithtest2 also a run whose
-       write to standard output the host refused or cut short
+  1    the run ended through the error report, or the host refused or cut
+       short a write to standard output
   2    the command line or the script was refused; nothing ran
   254  arithtest: the guard over static data found a stray write
 )";

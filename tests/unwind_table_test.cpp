@@ -125,18 +125,20 @@ std::vector<unsigned char> read_program(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The two programs cannot throw: no code of theirs reaches the C++ library's
-// throw, so the linker takes none in. The driver does throw (and catches
-// everything), which shows that the search finds the name where it is.
-TEST(UnwindTable, TheProgramsLinkNoThrowAndTheDriverDoes) {
+// The two programs cannot throw or catch: no code of theirs reaches the C++
+// library's throw, so the linker takes none in (in the static build that is
+// the whole program). The driver catches every exception, which shows that
+// the search finds such a name where it is.
+TEST(UnwindTable, TheProgramsLinkNoThrowAndTheDriverCatches) {
     for (const std::string& path : {testing::arithtest_path(), testing::arithtest2_path()}) {
         const std::vector<unsigned char> elf = read_program(path);
         ASSERT_TRUE(find_section(elf, ".strtab").has_value() ||
                     find_section(elf, ".dynstr").has_value())
             << path;
         EXPECT_FALSE(names_symbol(elf, "__cxa_throw")) << path;
+        EXPECT_FALSE(names_symbol(elf, "__cxa_begin_catch")) << path;
     }
-    EXPECT_TRUE(names_symbol(read_program(testing::arithscript_path()), "__cxa_throw"));
+    EXPECT_TRUE(names_symbol(read_program(testing::arithscript_path()), "__cxa_begin_catch"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <csignal>
 
 #include "conout/console_unit.hpp"
+#include "conout/edit_list_memo.hpp"
 #include "runtime/build.hpp"
 #include "runtime/guard.hpp"
 #include "runtime/lifecycle.hpp"
@@ -48,6 +49,7 @@ void note_run_failed() {
 void reset_run_state() {
     run_failed = 0;
     terminating = 0;
+    reset_edit_list_memo();
 }
 
 void terminate_run() {

@@ -1,6 +1,8 @@
 // The edit-list reader: the one edit_list_state of the program, the
 // character and token readers over the list's text, and the walk to the next
 // F descriptor that carries out the X, comma and group descriptors before it.
+// The walks go through the memo of edit_list_memo.hpp, which replays a walk
+// it has seen instead of making it again.
 #pragma once
 
 #include <cstddef>
@@ -33,30 +35,58 @@ struct edit_list_token {
     bool is_number;
     char character;      // upper case; meaningful when !is_number
     std::int16_t number; // meaningful when is_number (16-bit, wrapped)
+
+    bool operator==(const edit_list_token&) const = default;
 };
 
-struct edit_list_state {
+// The list a statement reads: where its bytes are and how many of them may
+// be read. Set when the statement begins and never changed by a walk.
+struct edit_list_text {
     const char* list_text;   // first byte of the edit list
     std::size_t text_length; // bytes the list really holds: never read past them
     std::int16_t limit;      // last position that may be read
     std::uint32_t readable;  // positions 1 to readable may be read: limit and length in one
+};
+
+// What the build decides about reading an edit list. The walk learns of the
+// build through this alone, so that two walks under equal rules, over the
+// same readable bytes, from equal walk states, do the same.
+struct edit_list_rules {
+    bool x_needs_count; // "X" without a repeat count is an error
+
+    bool operator==(const edit_list_rules&) const = default;
+};
+
+// Everything a walk reads and changes besides the list's bytes: where it is
+// in the list, the open levels, the reversion point and the descriptor it
+// stopped at. Two walks from equal walk states, over the same bytes and
+// under the same rules, do the same.
+struct edit_list_walk {
     // Positions count from 1. They are kept in 32 bits: reading the byte at
     // position 32767 leaves the position at 32768, which a 16-bit position
     // would wrap to a negative value and so escape the limit check.
-    std::int32_t position;
-    edit_list_token token;
-    char letter; // the descriptor last dispatched, ')' when the list ran out
-    std::int16_t pending_repeats;
-    std::int16_t width;
-    std::int16_t fraction_digits;
-    std::uint8_t depth;                                  // 1 inside the outer parentheses
-    std::int16_t group_repeats[edit_list_max_depth + 1]; // indexed by level, 1 to 8
-    std::int32_t group_start[edit_list_max_depth + 1];   // position after each level's "("
-    std::int32_t reversion_position;
-    std::uint8_t reversion_depth;
-    std::int16_t reversion_repeats;
-    bool data_seen;      // an F descriptor was reached since the statement began
-    bool group_has_data; // the current level-2 group holds an F descriptor
+    std::int32_t position = 1;
+    edit_list_token token{};
+    char letter = ')'; // the descriptor last dispatched, ')' when the list ran out
+    std::int16_t pending_repeats = 1;
+    std::int16_t width = 0;
+    std::int16_t fraction_digits = 0;
+    std::uint8_t depth = 1;                                // 1 inside the outer parentheses
+    std::int16_t group_repeats[edit_list_max_depth + 1]{}; // indexed by level, 1 to 8
+    std::int32_t group_start[edit_list_max_depth + 1]{};   // position after each level's "("
+    std::int32_t reversion_position = 1;
+    std::uint8_t reversion_depth = 1;
+    std::int16_t reversion_repeats = 1;
+    bool data_seen = false;      // an F descriptor was reached since the statement began
+    bool group_has_data = false; // the current level-2 group holds an F descriptor
+
+    bool operator==(const edit_list_walk&) const = default;
+};
+
+struct edit_list_state {
+    edit_list_text text;
+    edit_list_rules rules;
+    edit_list_walk walk;
 };
 
 // The program's one edit-list state.
@@ -76,5 +106,14 @@ const edit_list_token& next_list_token();
 // Leaves letter, width and fraction_digits set, or letter == ')' when the
 // outer parenthesis is reached and no F descriptor was seen.
 void next_data_descriptor();
+
+// What a walk did to the record: the blanks of the X descriptors it passed,
+// and the records it ended on the way (at the outer parenthesis, when an
+// item finds no F descriptor left), with the blanks that came after.
+struct walk_effects {
+    std::uint64_t blanks;           // before the first record end, if any
+    std::uint32_t records_ended;    // each time the walk went round the list
+    std::uint64_t blanks_after_end; // after the last record end
+};
 
 } // namespace arith

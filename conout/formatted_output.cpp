@@ -126,11 +126,11 @@ void formatted_write_real4(Real value) {
     const build_description& build = current_build();
     // Step 1.
     next_data_descriptor();
-    if (edit_list.letter != 'F') {
+    if (edit_list.walk.letter != 'F') {
         report_operation_error(edit_code::no_f_descriptor, category::data_format);
     }
-    const std::int32_t w = edit_list.width;
-    const std::int32_t d = edit_list.fraction_digits;
+    const std::int32_t w = edit_list.walk.width;
+    const std::int32_t d = edit_list.walk.fraction_digits;
     // Steps 2 and 3.
     conversion_result converted = to_decimal_digits_bits(double_bits_from_real(value.bits), build);
     if (converted.ok) {
@@ -148,7 +148,7 @@ void formatted_write_real4(Real value) {
 void formatted_write_end() {
     const call_scope scope;
     // Steps 1 and 2: carry out what follows the last item's descriptor.
-    edit_list.data_seen = false;
+    edit_list.walk.data_seen = false;
     next_data_descriptor();
     // Step 3.
     end_record();

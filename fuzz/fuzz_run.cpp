@@ -8,6 +8,7 @@
 #include "base/call_context.hpp"
 #include "base/platform.hpp"
 #include "conout/console_unit.hpp"
+#include "conout/edit_list_memo.hpp"
 #include "runtime/lifecycle.hpp"
 
 namespace arith::fuzz {
@@ -72,6 +73,7 @@ const platform::host_calls fuzz_host{
 // process without it would have left them.
 void reset_run_state() {
     clear_call_context();
+    reset_edit_list_memo();
     current_unit = nullptr;
     if (console_input_unit != nullptr) {
         platform::host().release(console_input_unit);

@@ -4,6 +4,7 @@
 #include "base/build.hpp"
 #include "base/platform.hpp"
 #include "conout/console_unit.hpp"
+#include "conout/edit_list_memo.hpp"
 #include "runtime/guard.hpp"
 #include "runtime/lifecycle.hpp"
 
@@ -62,6 +63,7 @@ void reset_run_state() {
     run_failed = 0;
     terminating = 0;
     platform::forget_lost_stdout_writes();
+    reset_edit_list_memo();
 }
 
 void terminate_run() {

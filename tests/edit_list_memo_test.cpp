@@ -1,12 +1,16 @@
-// The edit-list reader remembers the walks of the last statement and replays
-// them when the same statement runs again. Whatever can change a walk (the
-// bytes of the list, the limit, the build's X rule, the number of items) must
-// make the statement write exactly what it writes when nothing is
-// remembered: the same records, cut into the same pieces, and the same error.
+// The edit-list reader remembers the start and the walks of the last list
+// and replays them when a statement reads the same list again. Whatever can
+// change a walk (the bytes of the list, the limit, the build's X rule, the
+// number of items) must make the statement write exactly what it writes when
+// nothing is remembered: the same records, cut into the same pieces, and the
+// same error.
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,8 +18,11 @@
 
 #include "base/build.hpp"
 #include "conout/console_unit.hpp"
+#include "conout/edit_list_memo.hpp"
 #include "conout/formatted_output.hpp"
 #include "runtime/guard.hpp"
+#include "runtime/lifecycle.hpp"
+#include "base/platform.hpp"
 #include "support/capture.hpp"
 #include "support/process.hpp"
 
@@ -33,22 +40,50 @@ constexpr std::uint32_t one_and_a_half = 0x3FC00000u;   // 1.5
 constexpr std::uint32_t two_and_a_half = 0x40200000u;   // 2.5
 constexpr std::uint32_t three_and_a_half = 0x40600000u; // 3.5
 
-// One statement on a console that has already written a record, so that
-// each record shows as 0D 0A and its characters after the first. The list is
-// passed as it is, without a terminator.
-std::vector<std::string> statement_writes(const build_description& build, const char* list,
-                                          std::size_t length,
-                                          std::initializer_list<std::uint32_t> values,
-                                          std::int16_t limit = 32767) {
-    console_capture capture(build);
-    console_state = console_state_t::after_output;
-    formatted_write_begin(0, 0, limit, list, length);
-    for (const std::uint32_t v : values) {
-        formatted_write_real4(Real{v});
+// Statements one after another on one console that has already written a
+// record, so that each record shows as 0D 0A and its characters after the
+// first. The memo starts empty and keeps what each statement leaves for the
+// next, as in a run. A list is passed as it is, without a terminator.
+class session {
+  public:
+    explicit session(const build_description& build) : capture_(build) {
+        console_state = console_state_t::after_output;
     }
-    formatted_write_end();
-    return capture.writes();
-}
+
+    // The write calls of one statement.
+    std::vector<std::string> statement(const char* list, std::size_t length,
+                                       std::span<const std::uint32_t> values,
+                                       std::int16_t limit = 32767) {
+        capture_.clear();
+        formatted_write_begin(0, 0, limit, list, length);
+        for (const std::uint32_t v : values) {
+            formatted_write_real4(Real{v});
+        }
+        formatted_write_end();
+        return capture_.writes();
+    }
+    std::vector<std::string> statement(const char* list, std::size_t length,
+                                       std::initializer_list<std::uint32_t> values,
+                                       std::int16_t limit = 32767) {
+        return statement(list, length, std::span(values.begin(), values.size()), limit);
+    }
+    std::vector<std::string> statement(const std::string& list,
+                                       std::initializer_list<std::uint32_t> values) {
+        return statement(list.data(), list.size(), values);
+    }
+
+  private:
+    console_capture capture_;
+};
+
+// The memo turned off for the life of the object.
+class memo_off {
+  public:
+    memo_off() { set_edit_list_memo_enabled(false); }
+    ~memo_off() { set_edit_list_memo_enabled(true); }
+    memo_off(const memo_off&) = delete;
+    memo_off& operator=(const memo_off&) = delete;
+};
 
 std::string joined(const std::vector<std::string>& writes) {
     std::string all;
@@ -95,12 +130,13 @@ TEST(EditListMemo, RepeatedStatementsWriteWhatTheFirstWrote) {
     for (const build_description* build : {&arithtest_build, &arithtest2_build}) {
         for (const memo_case& c : cases) {
             SCOPED_TRACE(std::string(build->name) + " " + c.list);
-            statement_writes(*build, other, std::strlen(other), {four_and_a_half});
+            session run(*build);
+            run.statement(other, std::strlen(other), {four_and_a_half});
             const std::vector<std::string> first =
-                statement_writes(*build, c.list, std::strlen(c.list), c.values);
+                run.statement(c.list, std::strlen(c.list), c.values);
             EXPECT_EQ(joined(first), c.shows) << shown(joined(first));
             for (int again = 0; again < 2; ++again) {
-                EXPECT_EQ(statement_writes(*build, c.list, std::strlen(c.list), c.values), first);
+                EXPECT_EQ(run.statement(c.list, std::strlen(c.list), c.values), first);
             }
         }
     }
@@ -136,28 +172,23 @@ TEST(EditListMemo, ItemsAfterTheFirstWriteWhatAWalkWrites) {
             SCOPED_TRACE(std::string(build->name) + " " + c.list);
             const std::string list = c.list;
             const std::string unremembered = "(" + std::string(padding, ' ') + list.substr(1);
-            const auto run = [&](const std::string& text) {
-                console_capture capture(*build);
-                console_state = console_state_t::after_output;
-                formatted_write_begin(0, 0, 32767, text.data(), text.size());
-                for (int item = 0; item < c.items; ++item) {
-                    formatted_write_real4(Real{values[item]});
-                }
-                formatted_write_end();
-                return capture.writes();
-            };
-            const std::vector<std::string> expected = run(unremembered);
+            const std::span<const std::uint32_t> items(values, static_cast<std::size_t>(c.items));
+            session run(*build);
+            const std::vector<std::string> expected =
+                run.statement(unremembered.data(), unremembered.size(), items);
             for (int again = 0; again < 3; ++again) {
-                EXPECT_EQ(run(list), expected) << shown(joined(expected));
+                EXPECT_EQ(run.statement(list.data(), list.size(), items), expected)
+                    << shown(joined(expected));
             }
         }
     }
     // One of them as it shows: the record ends in the walk of items 2 and 3,
     // after the blanks of its 2x and before those of its 1x.
     const char list[] = "(1x,f4.1,2x)";
+    session run(arithtest_build);
     for (int again = 0; again < 2; ++again) {
-        EXPECT_EQ(joined(statement_writes(arithtest_build, list, sizeof list - 1,
-                                          {one_and_a_half, two_and_a_half, three_and_a_half})),
+        EXPECT_EQ(joined(run.statement(list, sizeof list - 1,
+                                       {one_and_a_half, two_and_a_half, three_and_a_half})),
                   "\r\n 1.5  \r\n 2.5  \r\n 3.5  ");
     }
 }
@@ -167,8 +198,9 @@ TEST(EditListMemo, ItemsAfterTheFirstWriteWhatAWalkWrites) {
 TEST(EditListMemo, BlanksPastTheRecordBuffer) {
     for (const char* list : {"(125x,f8.3)", "(100x,100x,f8.3)", "(2(70x),f8.3)"}) {
         SCOPED_TRACE(list);
+        session run(arithtest_build);
         const std::vector<std::string> first =
-            statement_writes(arithtest_build, list, std::strlen(list), {four_and_a_half});
+            run.statement(list, std::strlen(list), {four_and_a_half});
         // 127 characters after the control character fill the buffer; the
         // rest follows at the end of the statement.
         const std::size_t blanks = std::strcmp(list, "(125x,f8.3)") == 0     ? 125
@@ -180,8 +212,7 @@ TEST(EditListMemo, BlanksPastTheRecordBuffer) {
         EXPECT_EQ(first[1], record.substr(1, 127));
         EXPECT_EQ(first[2], record.substr(128));
         for (int again = 0; again < 2; ++again) {
-            EXPECT_EQ(statement_writes(arithtest_build, list, std::strlen(list), {four_and_a_half}),
-                      first);
+            EXPECT_EQ(run.statement(list, std::strlen(list), {four_and_a_half}), first);
         }
     }
 }
@@ -191,19 +222,15 @@ TEST(EditListMemo, BlanksPastTheRecordBuffer) {
 TEST(EditListMemo, ListChangedInPlace) {
     char list[] = "(1x,f8.3,1x)";
     const std::size_t length = sizeof list - 1;
-    EXPECT_EQ(joined(statement_writes(arithtest_build, list, length, {four_and_a_half})),
-              "\r\n   4.500 ");
-    EXPECT_EQ(joined(statement_writes(arithtest_build, list, length, {four_and_a_half})),
-              "\r\n   4.500 ");
+    session run(arithtest_build);
+    EXPECT_EQ(joined(run.statement(list, length, {four_and_a_half})), "\r\n   4.500 ");
+    EXPECT_EQ(joined(run.statement(list, length, {four_and_a_half})), "\r\n   4.500 ");
     list[9] = '3'; // "(1x,f8.3,3x)": only the end operation reads it
-    EXPECT_EQ(joined(statement_writes(arithtest_build, list, length, {four_and_a_half})),
-              "\r\n   4.500   ");
+    EXPECT_EQ(joined(run.statement(list, length, {four_and_a_half})), "\r\n   4.500   ");
     list[1] = '2'; // "(2x,f8.3,3x)"
-    EXPECT_EQ(joined(statement_writes(arithtest_build, list, length, {four_and_a_half})),
-              "\r\n    4.500   ");
+    EXPECT_EQ(joined(run.statement(list, length, {four_and_a_half})), "\r\n    4.500   ");
     list[5] = '5'; // "(2x,f5.3,3x)": 4.500 needs five columns
-    EXPECT_EQ(joined(statement_writes(arithtest_build, list, length, {four_and_a_half})),
-              "\r\n 4.500   ");
+    EXPECT_EQ(joined(run.statement(list, length, {four_and_a_half})), "\r\n 4.500   ");
 }
 
 // A limit that cuts the list fails where it fails the first time, in the
@@ -246,19 +273,22 @@ TEST(EditListMemo, LimitAfterARememberedStatement) {
 // with 1216 in the build that does not.
 void remembered_in_one_build_then_the_other() {
     const char list[] = "(x,f8.3)";
-    {
-        console_capture capture(arithtest_build);
-        for (int run = 0; run < 2; ++run) {
-            formatted_write_begin(0, 0, 32767, list, sizeof list - 1);
-            formatted_write_real4(Real{four_and_a_half});
-            formatted_write_end();
-        }
-        if (capture.bytes() != "   4.500\r\n   4.500") {
-            (void)std::fputs("arithtest wrote something else", stderr);
-            return;
-        }
+    console_capture capture(arithtest_build);
+    for (int run = 0; run < 2; ++run) {
+        formatted_write_begin(0, 0, 32767, list, sizeof list - 1);
+        formatted_write_real4(Real{four_and_a_half});
+        formatted_write_end();
     }
-    console_capture capture(arithtest2_build);
+    if (capture.bytes() != "   4.500\r\n   4.500") {
+        (void)std::fputs("arithtest wrote something else", stderr);
+        return;
+    }
+    // The second statement followed the memo: the start and both walks.
+    if (edit_list_memo_recalls() != 3) {
+        (void)std::fputs("arithtest made the second statement's walks again", stderr);
+        return;
+    }
+    select_build(arithtest2_build);
     testing::write_console_to_stderr();
     formatted_write_begin(0, 0, 32767, list, sizeof list - 1);
     formatted_write_real4(Real{four_and_a_half});
@@ -270,6 +300,198 @@ TEST(EditListMemoDeathTest, XRuleOfTheBuild) {
     EXPECT_EXIT(remembered_in_one_build_then_the_other(), ::testing::ExitedWithCode(1),
                 "^\r\n\\? Error: Data format error in file USER\r\n"
                 "  Error Code 1216, Status  000E\r\nPC = ");
+}
+
+// ---- The same statements with the memo on and off ------------------------
+
+// Values that fill their fields, overflow them, round to zero and are no
+// numbers at all, taken in turn by the items of the statements below.
+constexpr std::uint32_t item_values[] = {
+    four_and_a_half, minus_four_and_a_half, one_and_a_half, 0x461C4000u /* 10000 */,
+    0x00000000u,     0x7F800000u /* inf */, two_and_a_half, 0xBA03126Fu /* -0.0005 */,
+    0x7FC00000u,     three_and_a_half,
+};
+
+struct walked_list {
+    const char* list;
+    std::int16_t limit;
+};
+
+const walked_list walked_lists[] = {
+    {"(1x,f8.3)", 32767},
+    // The same list under a limit that reads all of it is the same key.
+    {"(1x,f8.3)", 9},
+    {"(1X,F8.3)", 32767},
+    {"( 1 x , f 8 . 3 )", 32767},
+    {"(f8.3,1x)", 32767},
+    {"(2x,f5.1)", 32767},
+    {"(2f6.2)", 32767},
+    {"(3f5.1,1x)", 32767},
+    // Reversion to the last level-2 group with an F descriptor, or to the
+    // outer level when no group has one.
+    {"(2(1x,f4.1),1x)", 32767},
+    {"(1x,f4.1,2(1x,f4.1))", 32767},
+    {"(2(2x,f4.1),1x)", 32767},
+    {"(3x,2f5.1,(f4.1,1x))", 32767},
+    {"(f4.1,2(1x))", 32767},
+    {"(1x,2(2x,3(f4.1,1x)),f5.2)", 32767},
+    // Five F descriptors: the items start from more walk states than the
+    // memo holds.
+    {"(f3.0,1x,f3.0,2x,f3.0,3x,f3.0,4x,f3.0)", 32767},
+    // Blanks and fields past the record buffer, fields wider than it.
+    {"(60x,f5.1,70x)", 32767},
+    {"(125x,f8.3)", 32767},
+    {"(100x,100x,f8.3)", 32767},
+    {"(2(70x),f8.3)", 32767},
+    {"(1x,f200.1)", 32767},
+    // Counts that wrap in 16 bits: 65535 to -1, which moves nowhere, and
+    // 70000 to 4464.
+    {"(65535x,f3.0)", 32767},
+    {"(70000x,f3.0)", 32767},
+    {"(f3.0)", 32767},
+    // Longer than what is remembered.
+    {"(1x,                                 f8.3)", 32767},
+};
+
+// The number of items of each statement, in the order they run for a list.
+constexpr std::size_t item_counts[] = {1, 1, 0, 0, 2, 3, 3, 1, 7, 7, 0};
+
+// Every statement of `walked_lists` with every item count, twice over: each
+// list's statements follow each other, and then the whole round again, so
+// that the memo is replaced by each new list and meets each one again.
+std::vector<std::vector<std::string>> walked_statements(const build_description& build) {
+    std::vector<std::vector<std::string>> writes;
+    session run(build);
+    for (int round = 0; round < 2; ++round) {
+        for (const walked_list& l : walked_lists) {
+            for (const std::size_t items : item_counts) {
+                writes.push_back(run.statement(l.list, std::strlen(l.list),
+                                               std::span(item_values, items), l.limit));
+            }
+        }
+    }
+    return writes;
+}
+
+TEST(EditListMemo, EveryStatementWritesWhatItWritesWithoutTheMemo) {
+    constexpr std::size_t statements_per_round = std::size(walked_lists) * std::size(item_counts);
+    for (const build_description* build : {&arithtest_build, &arithtest2_build}) {
+        SCOPED_TRACE(build->name);
+        std::vector<std::vector<std::string>> without;
+        {
+            const memo_off off;
+            without = walked_statements(*build);
+            EXPECT_EQ(edit_list_memo_recalls(), 0u);
+        }
+        const std::vector<std::vector<std::string>> with = walked_statements(*build);
+        // Nearly every start and walk after the first of each list is
+        // recalled: at least the start of every statement after a list's
+        // first, in the rounds, and its first walk.
+        EXPECT_GE(edit_list_memo_recalls(), 2 * statements_per_round);
+        ASSERT_EQ(with.size(), without.size());
+        for (std::size_t i = 0; i < with.size(); ++i) {
+            const walked_list& l =
+                walked_lists[(i / std::size(item_counts)) % std::size(walked_lists)];
+            SCOPED_TRACE(std::string(l.list) + " limit " + std::to_string(l.limit) + ", " +
+                         std::to_string(item_counts[i % std::size(item_counts)]) + " items");
+            EXPECT_EQ(with[i], without[i]) << shown(joined(without[i]));
+        }
+    }
+}
+
+// One statement of a run that ends: its list and the item counts of its
+// statements, the last of which may end the run; and the write call that
+// fails, or 0.
+struct ending_case {
+    const build_description* build;
+    const char* list;
+    std::int16_t limit;
+    std::vector<std::size_t> items;
+    unsigned long failing_write;
+};
+
+const ending_case* running_case = nullptr;
+bool running_with_memo = true;
+unsigned long writes_made = 0;
+
+platform::write_outcome write_that_may_fail(const void* bytes, std::size_t count) {
+    writes_made += 1;
+    if (writes_made == running_case->failing_write) {
+        return {0, ENOSPC};
+    }
+    return platform::host().write_stdout(bytes, count);
+}
+
+void run_ending_statements() {
+    const ending_case& c = *running_case;
+    static platform::host_calls calls;
+    calls = platform::calls();
+    calls.write_stdout = write_that_may_fail;
+    platform::replace_calls(calls);
+    for (const std::size_t items : c.items) {
+        formatted_write_begin(0, 0, c.limit, c.list, std::strlen(c.list));
+        for (std::size_t i = 0; i < items; ++i) {
+            formatted_write_real4(Real{item_values[i % std::size(item_values)]});
+        }
+        formatted_write_end();
+    }
+}
+
+[[noreturn]] void run_ending_case() {
+    set_edit_list_memo_enabled(running_with_memo);
+    start_run(*running_case->build, run_ending_statements);
+}
+
+// Runs that end through the report while the memo holds the list: in a walk
+// made for the first time after others were replayed, in what follows a
+// replayed walk, and in a write of a replayed walk's records and blanks. The
+// memo changes nothing of what they write or how they end.
+TEST(EditListMemo, RunsThatEndWriteWhatTheyWriteWithoutTheMemo) {
+    std::vector<ending_case> cases = {
+        // The end operation's walk reaches "Q" once an item uses the second
+        // F of "2f4.1"; the earlier statements were replayed.
+        {&arithtest_build, "(2f4.1,q)", 32767, {1, 1, 2}, 0},
+        // A remembered walk to the outer ")": the item finds no F (1244).
+        {&arithtest_build, "(1x)", 32767, {0, 0, 1}, 0},
+        // Reversion into a group whose walk fails on its third item.
+        {&arithtest2_build, "(f3.0,(2x,f4.1,q))", 32767, {2, 2, 3}, 0},
+        // The item's walk reads past the limit the second time (1200).
+        {&arithtest_build, "(1x,f8.3)", 8, {0, 0, 1}, 0},
+        {&arithtest2_build, "(x,f8.3)", 32767, {1}, 0},
+    };
+    // Every write of three statements that go round the list and of blanks
+    // that fill the record buffer fails once, in each build.
+    for (const build_description* build : {&arithtest_build, &arithtest2_build}) {
+        for (unsigned long k = 1; k <= 12; ++k) {
+            cases.push_back({build, "(1x,f4.1,2x)", 32767, {3, 3, 3}, k});
+        }
+        for (unsigned long k = 1; k <= 8; ++k) {
+            cases.push_back({build, "(125x,f8.3)", 32767, {1, 1, 1}, k});
+            cases.push_back({build, "(2(70x),f8.3,1x)", 32767, {1, 2, 2}, k});
+        }
+    }
+    for (const ending_case& c : cases) {
+        SCOPED_TRACE(std::string(c.build->name) + " " + c.list + " failing write " +
+                     std::to_string(c.failing_write));
+        running_case = &c;
+        running_with_memo = false;
+        const process_result without = testing::run_in_child(run_ending_case);
+        running_with_memo = true;
+        const process_result with = testing::run_in_child(run_ending_case);
+        EXPECT_EQ(with.writes, without.writes) << shown(without.out);
+        EXPECT_EQ(with.err, without.err);
+        EXPECT_EQ(with.status, without.status);
+        EXPECT_EQ(with.signal, 0);
+    }
+    // What the first writes: two records, then the report in place of the
+    // third, whose end operation fails (the report's last line shows where
+    // the stack was, which is the build's business).
+    running_case = &cases[0];
+    const process_result q = testing::run_in_child(run_ending_case);
+    const std::string before_stack = "4.5\r\n4.5\r\n? Error: Data format error in file USER\r\n"
+                                     "  Error Code 1205, Status  000E\r\nPC = 0000: 0000; ";
+    EXPECT_EQ(q.out.substr(0, before_stack.size()), before_stack) << shown(q.out);
+    EXPECT_EQ(q.status, 1);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "base/platform.hpp"
 #include "conout/console_unit.hpp"
+#include "conout/edit_list_memo.hpp"
 #include "realops/engine.hpp"
 
 namespace arith::testing {
@@ -43,6 +44,7 @@ console_capture::console_capture(const build_description& build) {
     console_input_unit = &input_unit;
     current_unit = nullptr;
     console_state = console_state_t::fresh;
+    reset_edit_list_memo();
 }
 
 console_capture::~console_capture() {

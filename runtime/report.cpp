@@ -39,29 +39,6 @@ void put_piece(const report_field& field) {
     put_piece(field.text, sizeof field.text);
 }
 
-const char* category_text(std::uint8_t c) {
-    const build_description& build = current_build();
-    if (c >= 1 && c <= 15) {
-        static constexpr const char* common[] = {
-            nullptr,       "Hard data",      "Device name",    "Operation",
-            "File system", "Device offline", "Lost file",      "File name",
-            "Device full", "Unknown device", "File not found", "Protected file",
-            "File in use", "File not open",  "Data format",    "Line too long",
-        };
-        return common[c];
-    }
-    switch (c) {
-    case 16:
-        return build.category_16;
-    case 17:
-        return "List directed";
-    case 18:
-        return build.category_18;
-    default:
-        return nullptr;
-    }
-}
-
 struct numbered_row {
     int n;
     const char* first_word;
@@ -159,7 +136,7 @@ void report_io_error() {
     const auto c = static_cast<std::uint8_t>(u->io_error_category);
     char message[longest_io_message];
     std::size_t length = 0;
-    const char* text = category_text(c);
+    const char* text = category_text(c, current_build().categories);
     if (text != nullptr) {
         append(message, sizeof message, length, text, std::strlen(text));
     }

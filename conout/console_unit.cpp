@@ -7,7 +7,7 @@ namespace arith {
 unit* console_unit = nullptr;
 unit* console_input_unit = nullptr;
 unit* current_unit = nullptr;
-console_state_t console_state = console_state_t::fresh;
+console_state_kind console_state = console_state_kind::fresh;
 
 void open_console_device(unit& u, const char* name8) {
     // Step 3: the name arrives as eight characters with trailing blanks.

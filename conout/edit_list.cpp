@@ -162,22 +162,6 @@ char take_significant_character(const edit_list_state& s, std::int32_t& position
 
 } // namespace
 
-char next_list_character() {
-    edit_list_state& s = edit_list;
-    std::int32_t position = s.position;
-    const char c = take_character(s, position);
-    s.position = position;
-    return c;
-}
-
-char next_significant_character() {
-    edit_list_state& s = edit_list;
-    std::int32_t position = s.position;
-    const char c = take_significant_character(s, position);
-    s.position = position;
-    return c;
-}
-
 const edit_list_token& next_list_token() {
     edit_list_state& s = edit_list;
     std::int32_t position = s.position;

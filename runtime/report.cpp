@@ -114,15 +114,15 @@ void report_run_time_error(const char* message, std::size_t length, std::uint16_
     put_piece("\r\n");
     // Step 7: where the failing call came from. The stack is the data.
     put_piece("PC =");
-    put_piece(hex_field(context.code_segment));
+    put_piece(hex_field(context.sequence));
     put_piece(":");
-    put_piece(hex_field(context.code_offset));
+    put_piece(hex_field(context.statement));
     put_piece("; SS =");
     put_piece(hex_field(0));
     put_piece(", FP =");
-    put_piece(hex_field(context.frame_pointer));
+    put_piece(hex_field(context.statement_depth));
     put_piece(", SP =");
-    put_piece(hex_field(context.stack_pointer));
+    put_piece(hex_field(context.entry_depth));
     put_piece("\r\n");
     // Step 8.
     terminate_run();

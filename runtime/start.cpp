@@ -90,7 +90,7 @@ void remove_arithmetic() {
 
 void create_console_units() {
     // Step 1.
-    console_state = console_state_t::fresh;
+    console_state = console_state_kind::fresh;
     // Step 2: both units come from the heap, the input unit first.
     console_input_unit = static_cast<unit*>(platform::allocate(sizeof(unit)));
     if (console_input_unit != nullptr) {
@@ -110,7 +110,7 @@ void create_console_units() {
 
 void start_run(const build_description& build, void (*body)()) {
     select_build(build);
-    reset_run_state();
+    reset_termination_state();
     mark_stack_base();
     platform::ignore_write_signals();
     init_arithmetic();

@@ -36,7 +36,7 @@ void stop_or_pause(std::uint16_t mode, std::uint16_t has_text, std::uint16_t tex
         end_record_at_unit();
     }
     // Step 3: the last record's line end, unless a reply already moved on.
-    if (console_state != console_state_t::after_input) {
+    if (console_state != console_state_kind::after_input) {
         finish_pending_line();
     }
     // Step 4: the message goes straight out, no carriage control.
@@ -67,7 +67,7 @@ void stop_or_pause(std::uint16_t mode, std::uint16_t has_text, std::uint16_t tex
     // After the reply the unit is between records and owes nothing.
     console_unit->at_record_start = 1;
     console_unit->line_end_owed = 0;
-    console_state = console_state_t::after_input;
+    console_state = console_state_kind::after_input;
 }
 
 } // namespace arith

@@ -58,7 +58,7 @@ void note_run_failed() {
     run_failed = 1;
 }
 
-void reset_run_state() {
+void reset_termination_state() {
     run_failed = 0;
     terminating = 0;
     platform::forget_lost_stdout_writes();

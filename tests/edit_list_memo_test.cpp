@@ -41,7 +41,7 @@ std::vector<std::string> statement_writes(const build_description& build, const 
                                           std::initializer_list<std::uint32_t> values,
                                           std::int16_t limit = 32767) {
     console_capture capture(build);
-    console_state = console_state_t::after_output;
+    console_state = console_state_kind::after_output;
     formatted_write_begin(0, 0, limit, list, length);
     for (const std::uint32_t v : values) {
         formatted_write_real4(Real{v});
@@ -138,7 +138,7 @@ TEST(EditListMemo, ItemsAfterTheFirstWriteWhatAWalkWrites) {
             const std::string unremembered = "(" + std::string(padding, ' ') + list.substr(1);
             const auto run = [&](const std::string& text) {
                 console_capture capture(*build);
-                console_state = console_state_t::after_output;
+                console_state = console_state_kind::after_output;
                 formatted_write_begin(0, 0, 32767, text.data(), text.size());
                 for (int item = 0; item < c.items; ++item) {
                     formatted_write_real4(Real{values[item]});

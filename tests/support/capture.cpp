@@ -42,7 +42,7 @@ console_capture::console_capture(const build_description& build) {
     console_unit = &output_unit;
     console_input_unit = &input_unit;
     current_unit = nullptr;
-    console_state = console_state_t::fresh;
+    console_state = console_state_kind::fresh;
 }
 
 console_capture::~console_capture() {

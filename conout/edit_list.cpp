@@ -254,8 +254,9 @@ bool statement_keyed = false;
 // memo only while every walk before it did.
 int walks_followed = -1;
 
-// Steps 1 and 2 of the walk, repeated until a descriptor ends it. Returns
-// what it did to the record.
+// The walk: a descriptor at a time, each with its optional repeat count, is
+// read and carried out, until an F descriptor or the outer parenthesis ends
+// it. Returns what it did to the record.
 walk_effects walk_to_data_descriptor(edit_list_state& s, bool x_needs_count) {
     walk_effects effects{};
     for (;;) {
@@ -480,7 +481,7 @@ void start_edit_list(const char* text, std::size_t text_length, std::int16_t lim
 
 void next_data_descriptor() {
     edit_list_state& s = edit_list;
-    // Step 0: the current F descriptor still serves this item.
+    // An F descriptor with repeats left serves this item too, with no walk.
     if (s.pending_repeats > 1) {
         s.pending_repeats = static_cast<std::int16_t>(s.pending_repeats - 1);
         return;

@@ -135,7 +135,7 @@ void flush_record_buffer() {
 }
 
 void end_record() {
-    // Step 1: an empty record still makes its line.
+    // An empty record still makes its line.
     if (position == 0 && console_unit->at_record_start != 0) {
         put_blanks(1);
     }

@@ -94,7 +94,8 @@ report_field hex_field(std::uint16_t value) {
 void report_run_time_error(const char* message, std::size_t length, std::uint16_t code,
                            std::uint16_t status) {
     note_run_failed();
-    // Step 1.
+    // Step 1: a report raised outside any run-time call records its own
+    // context, so that the last line always has one to show.
     if (!call_context_recorded()) {
         record_call_context();
     }
@@ -112,7 +113,10 @@ void report_run_time_error(const char* message, std::size_t length, std::uint16_
         put_piece(hex_field(status));
     }
     put_piece("\r\n");
-    // Step 7: where the failing call came from. The stack is the data.
+    // Step 7: where the failing call came from: the calling sequence and
+    // statement in place of the code segment and offset, the stack depths in
+    // place of the frame and stack pointers. The stack segment is the data
+    // segment, and with no segments that is 0.
     put_piece("PC =");
     put_piece(hex_field(context.sequence));
     put_piece(":");
@@ -124,7 +128,7 @@ void report_run_time_error(const char* message, std::size_t length, std::uint16_
     put_piece(", SP =");
     put_piece(hex_field(context.entry_depth));
     put_piece("\r\n");
-    // Step 8.
+    // Step 8: the termination sequence ends the run.
     terminate_run();
 }
 

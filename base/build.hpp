@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "base/category.hpp"
+
 namespace arith {
 
 enum class conversion_method : std::uint8_t {
@@ -51,8 +53,7 @@ struct build_description {
 
     // Error report.
     numbered_spacing spacing;
-    const char* category_16;
-    const char* category_18; // nullptr: no text for this category
+    category_column categories; // the texts of categories 16 and 18
 };
 
 inline constexpr build_description arithtest_build{
@@ -72,8 +73,7 @@ inline constexpr build_description arithtest_build{
     .list_rejects_misfit = false,
     .x_needs_count = false,
     .spacing = numbered_spacing::blank_after_each_word,
-    .category_16 = "Locking",
-    .category_18 = "Blocking",
+    .categories = category_column::arithtest,
 };
 
 inline constexpr build_description arithtest2_build{
@@ -93,8 +93,7 @@ inline constexpr build_description arithtest2_build{
     .list_rejects_misfit = true,
     .x_needs_count = true,
     .spacing = numbered_spacing::blank_before_each_word,
-    .category_16 = "Blocking",
-    .category_18 = nullptr,
+    .categories = category_column::arithtest2,
 };
 
 namespace build_detail {

@@ -62,10 +62,10 @@ bool call_context_recorded() {
 }
 
 call_context_words recorded_call_context() {
-    return call_context_words{.code_segment = entry.sequence,
-                              .code_offset = entry.statement,
-                              .frame_pointer = depth_of(entry.statement_frame),
-                              .stack_pointer = depth_of(entry.entry_frame)};
+    return call_context_words{.sequence = entry.sequence,
+                              .statement = entry.statement,
+                              .statement_depth = depth_of(entry.statement_frame),
+                              .entry_depth = depth_of(entry.entry_frame)};
 }
 
 void record_call_context() {

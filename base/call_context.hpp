@@ -6,11 +6,13 @@
 
 namespace arith {
 
+// What the report prints as the code segment, code offset, frame pointer
+// and stack pointer, on a platform that has none of them.
 struct call_context_words {
-    std::uint16_t code_segment; // which sequence made the call: 1 self-test, 2 script
-    std::uint16_t code_offset;  // the statement of that sequence
-    std::uint16_t frame_pointer;
-    std::uint16_t stack_pointer;
+    std::uint16_t sequence;        // which sequence made the call: 1 self-test, 2 script
+    std::uint16_t statement;       // the statement of that sequence
+    std::uint16_t statement_depth; // stack depth when the statement was named
+    std::uint16_t entry_depth;     // stack depth at the outermost run-time call
 };
 
 namespace call_context_detail {

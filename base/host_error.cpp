@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <iterator>
 
+#include "base/category.hpp"
+
 namespace arith {
 
 namespace {
@@ -38,7 +40,25 @@ constexpr std::uint16_t general_failure = 31;
 
 // Operating-system error number to report category, for the numbers 0 to 18.
 constexpr std::uint8_t category_by_os_error[19] = {
-    4, 3, 10, 10, 4, 11, 4, 4, 4, 4, 4, 14, 4, 14, 4, 9, 4, 4, 4,
+    category::file_system,    // 0
+    category::operation,      // 1
+    category::file_not_found, // 2
+    category::file_not_found, // 3
+    category::file_system,    // 4
+    category::protected_file, // 5
+    category::file_system,    // 6
+    category::file_system,    // 7
+    category::file_system,    // 8
+    category::file_system,    // 9
+    category::file_system,    // 10
+    category::data_format,    // 11
+    category::file_system,    // 12
+    category::data_format,    // 13
+    category::file_system,    // 14
+    category::unknown_device, // 15
+    category::file_system,    // 16
+    category::file_system,    // 17
+    category::file_system,    // 18
 };
 
 // The numbers above 18 that the host table can produce.
@@ -47,12 +67,12 @@ struct os_category {
     std::uint8_t category;
 };
 constexpr os_category beyond_table[] = {
-    {19, 11}, // write-protected: "Protected file"
-    {21, 5},  // not ready: "Device offline"
-    {29, 1},  // write fault: "Hard data"
-    {109, 5}, // broken pipe: the reader is gone, "Device offline"
+    {19, category::protected_file},  // write-protected
+    {21, category::device_offline},  // not ready
+    {29, category::hard_data},       // write fault
+    {109, category::device_offline}, // broken pipe: the reader is gone
 };
-constexpr std::uint8_t other_category = 4; // "File system"
+constexpr std::uint8_t other_category = category::file_system;
 
 } // namespace
 

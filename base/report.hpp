@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/category.hpp"
+
 namespace arith {
 
 [[noreturn]] void report_run_time_error(const char* message, std::size_t length, std::uint16_t code,
@@ -20,13 +22,6 @@ inline constexpr std::uint16_t short_write = 1028;
 inline constexpr std::uint16_t failed_write_base = 1030;
 inline constexpr std::uint16_t unit_not_created = 1268;
 } // namespace io_code
-
-namespace category {
-inline constexpr std::uint8_t operation = 3;
-inline constexpr std::uint8_t file_system = 4;
-inline constexpr std::uint8_t device_full = 8;
-inline constexpr std::uint8_t data_format = 14;
-} // namespace category
 
 // The report's text pieces, for tests.
 struct report_field {

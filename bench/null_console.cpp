@@ -41,7 +41,7 @@ void open_null_console(const build_description& build) {
     console_unit = &output_unit;
     console_input_unit = &input_unit;
     current_unit = nullptr;
-    console_state = console_state_t::fresh;
+    console_state = console_state_kind::fresh;
     taken = 0;
 }
 

@@ -7,10 +7,10 @@ namespace arith {
 unit* console_unit = nullptr;
 unit* console_input_unit = nullptr;
 unit* current_unit = nullptr;
-console_state_t console_state = console_state_t::fresh;
+console_state_kind console_state = console_state_kind::fresh;
 
 void open_console_device(unit& u, const char* name8) {
-    // Step 3: the name arrives as eight characters with trailing blanks.
+    // The name arrives as eight characters with trailing blanks.
     std::size_t length = 8;
     while (length > 0 && name8[length - 1] == ' ') {
         --length;
@@ -18,7 +18,8 @@ void open_console_device(unit& u, const char* name8) {
     std::memset(u.name, ' ', sizeof u.name);
     std::memcpy(u.name, name8, length);
     u.name_length = static_cast<std::uint8_t>(length);
-    // Step 4: the console name makes it a formatted, sequential device.
+    // The console name makes it a formatted, sequential device, between
+    // records, owing nothing, with no error.
     u.formatted = true;
     u.sequential = true;
     u.device = true;

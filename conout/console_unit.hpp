@@ -6,7 +6,9 @@
 
 namespace arith {
 
-enum class console_state_t : std::uint8_t { fresh, after_output, after_input };
+// What the console did last: nothing yet, write a record, or read (a
+// keyboard read or the reply to the pause prompt).
+enum class console_state_kind : std::uint8_t { fresh, after_output, after_input };
 
 struct unit {
     char name[8];
@@ -27,7 +29,7 @@ extern unit* console_input_unit;
 // The unit the current statement works on, or null.
 extern unit* current_unit;
 
-extern console_state_t console_state;
+extern console_state_kind console_state;
 
 // A unit opened on the console device under the given name: formatted,
 // sequential, between records, nothing owed, no error.

@@ -131,22 +131,6 @@ char take_significant_character(const edit_list_text& text, std::int32_t& positi
 
 } // namespace
 
-char next_list_character() {
-    edit_list_state& s = edit_list;
-    std::int32_t position = s.walk.position;
-    const char c = take_character(s.text, position);
-    s.walk.position = position;
-    return c;
-}
-
-char next_significant_character() {
-    edit_list_state& s = edit_list;
-    std::int32_t position = s.walk.position;
-    const char c = take_significant_character(s.text, position);
-    s.walk.position = position;
-    return c;
-}
-
 const edit_list_token& next_list_token() {
     edit_list_state& s = edit_list;
     edit_list_walk& w = s.walk;
@@ -185,9 +169,11 @@ void read_list_start(edit_list_walk& w) {
     w.letter = 0;
 }
 
-// Steps 1 and 2 of the walk, repeated until a descriptor ends it. It reads
-// the list's bytes, the rules and the walk state, and changes nothing but the
-// walk state and the record; what it did to the record is returned.
+// The walk: a descriptor at a time, each with its optional repeat count, is
+// read and carried out, until an F descriptor or the outer parenthesis ends
+// it. It reads the list's bytes, the rules and the walk state, and changes
+// nothing but the walk state and the record; what it did to the record is
+// returned.
 walk_effects walk_to_data_descriptor(edit_list_state& s) {
     edit_list_walk& w = s.walk;
     walk_effects effects{};
@@ -296,7 +282,7 @@ void start_edit_list(const char* text, std::size_t text_length, std::int16_t lim
 
 void next_data_descriptor() {
     edit_list_state& s = edit_list;
-    // Step 0: the current F descriptor still serves this item.
+    // An F descriptor with repeats left serves this item too, with no walk.
     if (s.walk.pending_repeats > 1) {
         s.walk.pending_repeats = static_cast<std::int16_t>(s.walk.pending_repeats - 1);
         return;

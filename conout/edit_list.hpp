@@ -97,9 +97,8 @@ extern edit_list_state edit_list;
 // reversion point. Appends nothing.
 void start_edit_list(const char* text, std::size_t text_length, std::int16_t limit);
 
-// The readers. Each failure ends the run through the error report.
-char next_list_character();
-char next_significant_character(); // blanks skipped, lower case folded
+// Reads the next token; a malformed one ends the run through the error
+// report.
 const edit_list_token& next_list_token();
 
 // Walks to the next F descriptor, carrying out the descriptors before it.

@@ -24,8 +24,9 @@ constexpr int real4_significant_digits = 7;
 // The five characters of a NaN or infinity marker text.
 constexpr int marker_length = 5;
 
-// Step 9: the marker text with its first character made "*", cut to w or
-// filled up to w with asterisks. No sign is written.
+// A NaN or infinity where the build writes marker fields: the marker text
+// with its first character made "*", cut to w or filled up to w with
+// asterisks. No sign is written.
 void put_marker_field(const decimal_digits& marker, std::int32_t w) {
     char text[marker_length];
     std::copy(marker.digits, marker.digits + marker_length, text);
@@ -47,12 +48,14 @@ void put_field_text(const field_text& text) {
     put_record_bytes(static_cast<std::size_t>(text.length), text.body);
 }
 
-// Steps 4 to 8 for a converted record under Fw.d. The record is rounded in
-// place: it is the caller's own copy, and handing it over by value would
-// reload, in wide pieces, what the conversion has just stored byte by byte.
+// The Fw.d field of a converted record: rounded to the digits the field
+// shows, its sign and digit positions chosen, then laid out. The record is
+// rounded in place: it is the caller's own copy, and handing it over by
+// value would reload, in wide pieces, what the conversion has just stored
+// byte by byte.
 void put_f_field(decimal_digits& record, std::int32_t w, std::int32_t d) {
     const build_description& build = current_build();
-    // Step 4: keep d + k digits, but never more than a single shows.
+    // Keep d + k digits, but never more than a single shows.
     const std::int32_t n = d + record.exponent;
     if (n < 0) {
         record.count = 0;
@@ -60,9 +63,9 @@ void put_f_field(decimal_digits& record, std::int32_t w, std::int32_t d) {
         round_digits(record, std::min(n, static_cast<std::int32_t>(real4_significant_digits)));
     }
     std::int32_t k = record.exponent;
-    // Step 5.
+    // The digit positions before the point: the decimal exponent, if positive.
     std::int32_t before = k > 0 ? k : 0;
-    // Step 6: a value that rounds to zero, and a negative zero, show no sign.
+    // A value that rounds to zero, and a negative zero, show no sign.
     char sign = 0;
     if (record.count == 0 || record.digits[0] == '0') {
         k = 0;
@@ -71,11 +74,11 @@ void put_f_field(decimal_digits& record, std::int32_t w, std::int32_t d) {
         sign = '-';
     }
     record.exponent = static_cast<std::int16_t>(k);
-    // Step 7: a field with no digit positions still shows one before the point.
+    // A field with no digit positions still shows one before the point.
     if (before == 0 && d == 0) {
         before = 1;
     }
-    // Step 8. The layout refuses any text longer than the capacity, whatever
+    // The layout: it refuses any text longer than the capacity, whatever
     // the counts (a wrapped d included), so such a field is never built and
     // becomes asterisks. A width above the capacity is no problem: the field
     // is its blanks, kept as a count, then a text within the capacity.
@@ -110,28 +113,29 @@ void put_f_field(decimal_digits& record, std::int32_t w, std::int32_t d) {
 void formatted_write_begin(std::int16_t unit_number, std::uint16_t direction, std::int16_t limit,
                            const char* text, std::size_t text_length) {
     const call_scope scope;
-    // Step 1: every statement of this program writes to the console unit.
+    // Every statement of this program writes to the console unit, and it
+    // must be open for formatted transfer.
     static_cast<void>(unit_number);
     static_cast<void>(direction);
     begin_console_record();
     if (current_unit == nullptr || !current_unit->formatted) {
         report_operation_error(edit_code::not_formatted, category::operation);
     }
-    // Steps 2 to 4.
+    // Read the list's opening parenthesis and set up its state.
     start_edit_list(text, text_length, limit);
 }
 
 void formatted_write_real4(Real value) {
     const call_scope scope;
     const build_description& build = current_build();
-    // Step 1.
+    // The item needs an F descriptor: the walk to the next one must find it.
     next_data_descriptor();
     if (edit_list.walk.letter != 'F') {
         report_operation_error(edit_code::no_f_descriptor, category::data_format);
     }
     const std::int32_t w = edit_list.walk.width;
     const std::int32_t d = edit_list.walk.fraction_digits;
-    // Steps 2 and 3.
+    // Widen the item and convert it to decimal digits.
     conversion_result converted = to_decimal_digits_bits(double_bits_from_real(value.bits), build);
     if (converted.ok) {
         put_f_field(converted.record, w, d);
@@ -147,10 +151,11 @@ void formatted_write_real4(Real value) {
 
 void formatted_write_end() {
     const call_scope scope;
-    // Steps 1 and 2: carry out what follows the last item's descriptor.
+    // Carry out what follows the last item's descriptor, up to the next F
+    // descriptor or the end of the list.
     edit_list.walk.data_seen = false;
     next_data_descriptor();
-    // Step 3.
+    // The record goes out.
     end_record();
 }
 

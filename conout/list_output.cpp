@@ -73,15 +73,16 @@ template <typename Append> void place_list_field(std::int32_t width, Append appe
     }
     // Step 2: the separator blank, then the field.
     append();
-    // Step 3.
+    // Step 3: the field and its separator take their columns.
     columns_left -= width + 1;
     if (columns_left < 0) {
         columns_left = 0;
     }
 }
 
-// Step 2 for a laid-out text. A field of ordinary width goes to the record
-// in one piece with its separator; a wider one keeps its blanks as a count.
+// The separator blank and a laid-out text. A field of ordinary width goes to
+// the record in one piece with its separator; a wider one keeps its blanks as
+// a count.
 void append_separated_text(const field_text& text) {
     char field[1 + 2 * short_text_limit];
     field[0] = ' ';

@@ -117,7 +117,7 @@ void flush_record_buffer() {
     // Step 1: the first piece of a record carries its control character.
     if (u.at_record_start != 0 && position > 0) {
         const char control = buffer[0];
-        const bool after_output = console_state == console_state_t::after_output;
+        const bool after_output = console_state == console_state_kind::after_output;
         if (!after_output && control == ' ') {
             // Nothing was written before: a blank starts the first line.
         } else if (!after_output && control == '0' &&
@@ -135,12 +135,12 @@ void flush_record_buffer() {
 }
 
 void end_record() {
-    // Step 1: an empty record still makes its line.
+    // An empty record still makes its line.
     if (position == 0 && console_unit->at_record_start != 0) {
         put_blanks(1);
     }
     flush_record_buffer();
-    console_state = console_state_t::after_output;
+    console_state = console_state_kind::after_output;
     end_record_at_unit();
 }
 
@@ -173,10 +173,6 @@ void write_console_bytes(std::size_t count, const char* bytes) {
     const std::uint8_t failed = console_write(u, bytes, count);
     u.at_record_start = 0;
     check(failed);
-}
-
-std::size_t record_length() {
-    return position;
 }
 
 } // namespace arith

@@ -73,7 +73,4 @@ void finish_pending_line();
 // the I/O error report in the builds where the console write can fail.
 void write_console_bytes(std::size_t count, const char* bytes);
 
-// Bytes in the buffer (for tests and the list-directed layer).
-std::size_t record_length();
-
 } // namespace arith

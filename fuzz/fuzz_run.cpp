@@ -57,8 +57,8 @@ void host_release(void* block) {
 
 // The run is over: back to run_isolated. The frames in between belong to the
 // run-time support and hold nothing that needs undoing beyond the state that
-// run_isolated resets. The status is not kept: the run-time support keeps
-// the "run failed" mark of one run into the next within a process.
+// run_isolated resets. The status is not kept: the targets judge a run by
+// its output, and the next run's start-up clears the "run failed" mark.
 void back_to_target(int /*status*/) {
     std::longjmp(run_end, 1); // NOLINT(cert-err52-cpp): the run-time code has no exceptions
 }
@@ -71,7 +71,7 @@ const platform::host_calls fuzz_host{
 // What a run leaves behind that the next one must not see. The termination
 // sequence has released the console units already; a path that ended the
 // process without it would have left them.
-void reset_run_state() {
+void release_units_and_call_context() {
     clear_call_context();
     reset_edit_list_memo();
     current_unit = nullptr;
@@ -103,7 +103,7 @@ run_outcome run_isolated(const build_description& build, void (*body)(), write_f
     if (setjmp(run_end) == 0) { // NOLINT(cert-err52-cpp): see back_to_target
         start_run(build, body);
     }
-    reset_run_state();
+    release_units_and_call_context();
     return seen;
 }
 

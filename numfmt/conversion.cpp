@@ -22,7 +22,8 @@ void set_text(decimal_digits& record, const char* text, int length) {
     record.count = static_cast<std::uint8_t>(length);
 }
 
-// Step 2: an all-ones exponent names one of three markers by its fraction.
+// An infinity or NaN (an all-ones exponent) is one of three markers, named
+// by its fraction.
 // The indefinite value is the quiet NaN without payload; one build gives
 // that name only to the negative one, the value the processor makes.
 const char* marker_text(std::uint64_t bits, const build_description& build) {

@@ -27,15 +27,15 @@ char digit_or_zero(bool shown, char digit) {
     return static_cast<char>('0' + ((static_cast<unsigned>(digit) - '0') & keep));
 }
 
-// What steps 1 to 3 work out for writing the body.
+// What measuring the body works out for writing it.
 struct body_parts {
     std::int32_t count;   // the record's digits, within its area
     std::int32_t printed; // the exponent as printed
     std::int32_t magnitude;
 };
 
-// Steps 1 to 3: the length of the body, or -1 when the number cannot be
-// laid out. The parts the body is written from come back in `parts`.
+// Measures the body (everything but the leading blanks): its length, or -1
+// when the number cannot be laid out. The parts the body is written from come back in `parts`.
 
 std::int32_t measure_body(const decimal_digits& record, const field_request& request,
                           body_parts& parts) {
@@ -76,7 +76,8 @@ std::int32_t measure_body(const decimal_digits& record, const field_request& req
     return length;
 }
 
-// Steps 4 and 5 after the blanks: the body itself at `cursor`, the sign first.
+// Writes the body itself at `cursor`: the sign, the digit positions with the
+// point among them, then the exponent.
 void write_body(const decimal_digits& record, const field_request& request, const body_parts& parts,
                 char* cursor) {
     const std::int32_t before = request.before;
@@ -87,7 +88,7 @@ void write_body(const decimal_digits& record, const field_request& request, cons
     // it is follows the value, and a branch would often guess it wrong.
     *cursor = request.sign;
     cursor += request.sign != 0 ? 1 : 0;
-    // Step 5: the digit positions: leading zeros of a fixed-form value below
+    // The digit positions: leading zeros of a fixed-form value below
     // one in the last integer place, the record's digits, then zeros. Each
     // position is chosen without a branch, and the positions after the B-th
     // land one further on, leaving the point's place between.
@@ -108,7 +109,7 @@ void write_body(const decimal_digits& record, const field_request& request, cons
     }
     cursor[before] = '.';
     cursor += positions + 1;
-    // The rest of step 4: the exponent.
+    // Then the exponent: its letter, its sign and its digits.
     if (exponent_digits > 0) {
         if (request.exponent_letter != 0) {
             *cursor++ = request.exponent_letter;
@@ -134,7 +135,7 @@ bool layout_number_field(const decimal_digits& record, const field_request& requ
     if (length < 0) {
         return false;
     }
-    // Step 4: the blanks that right-align the text in the width.
+    // The blanks that right-align the text in the width.
     out.leading_blanks = request.width > length ? request.width - length : 0;
     write_body(record, request, parts, out.body);
     out.length = length;

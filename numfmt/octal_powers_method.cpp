@@ -35,7 +35,7 @@ bool at_or_above(extended y, extended limit) {
 } // namespace
 
 std::int32_t octal_powers_exponent_estimate(std::uint32_t biased_exponent, std::uint32_t top_bits) {
-    // Step 1, in 32-bit two's complement: the sum wraps like the register it
+    // Worked in 32-bit two's complement: the sum wraps like the register it
     // was made for (it never does for a double), and the arithmetic shift
     // floors the quotient towards minus infinity.
     const std::uint32_t sum = biased_exponent * 0x4D10u + 0x4Du * (biased_exponent / 256u) +

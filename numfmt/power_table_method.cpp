@@ -23,8 +23,9 @@ constexpr std::uint64_t sixteen_digit_limit = 10000000000000000ull; // 10^16
 // is only a guard.
 constexpr int pass_limit = 3;
 
-// Step 2's 10^m for m >= 0: the table's powers, largest first, each taken
-// once when it still fits into what is left of m.
+// 10^m for m >= 0, as the scaling to 18 integer digits uses it: the table's
+// powers, largest first, each taken once when it still fits into what is
+// left of m.
 extended power_of_ten_product(std::int32_t m, unsigned& flags) {
     extended product = one;
     std::int32_t rest = m;
@@ -55,7 +56,8 @@ extended memo_power(std::int32_t m, unsigned& flags) {
     return product_memo[m];
 }
 
-// Step 2: |x| * 10^(18 - k), or |x| / 10^(k - 18), rounded to an integer.
+// The scaling to 18 integer digits: |x| * 10^(18 - k), or
+// |x| / 10^(k - 18), rounded to an integer.
 std::uint64_t scaled_integer(extended magnitude, std::int32_t k, unsigned& flags) {
     const std::int32_t m = 18 - k;
     const extended scaled = m >= 0 ? extended_multiply(magnitude, memo_power(m, flags), flags)

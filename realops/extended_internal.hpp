@@ -67,7 +67,7 @@ u128 shift_right_jam(u128 value, std::uint32_t count);
 // with overflow.
 extended round_to_extended(bool negative, std::int32_t exponent, u128 significand, unsigned& flags);
 
-// Step 1 of every binary operation. An unsupported encoding on either side
+// The first check of every binary operation. An unsupported encoding on either side
 // gives the indefinite with invalid; otherwise a NaN on either side gives the
 // propagated NaN (invalid when one is signaling). Returns true when `result`
 // holds the outcome, false when both operands are numbers.

@@ -9,9 +9,11 @@ using namespace ext_detail;
 
 constexpr std::uint64_t half_unit = 1ull << 63; // the low 64 bits worth half a unit
 
-// Steps 1 to 5, for any two operands. Kept apart from the common case below
-// so that the common case stays a short call (not inlined: its registers
-// would be saved on every call).
+// The whole product, for any two operands: special operands, denormals,
+// infinities and zeros, then the exact product and its rounding (steps 1 to
+// 5 below). Kept apart from the common case below so that the common case
+// stays a short call (not inlined: its registers would be saved on every
+// call).
 [[gnu::noinline]] extended multiply_any(extended a, extended b, unsigned& flags) {
     // Step 1: unsupported encodings and NaNs.
     extended special{};

@@ -106,7 +106,8 @@ std::uint32_t extended_to_real(extended value, unsigned& flags) {
 
 namespace {
 
-// Steps 1 and 2 for a value whose leading bit has weight 2^power.
+// The nearest integer, ties to even, to a value whose leading bit has weight
+// 2^power.
 std::uint64_t integer_nearest(std::uint64_t significand, std::int32_t power) {
     if (power >= 64) {
         return ~0ull;

@@ -6,9 +6,9 @@ namespace arith {
 
 namespace {
 
-// Step 1 of each: widen the Real operands (exact); step 2: the operation,
-// rounded to 64 bits; step 3: the store into a Real. The conditions of all
-// three steps are gathered.
+// Each operation widens the Real operands (exact), carries out the operation
+// rounded to 64 bits, and stores the result into a Real; the conditions of
+// all three are gathered.
 
 arith_result software_multiply(Real first, Real second) {
     unsigned flags = 0;

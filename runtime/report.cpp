@@ -39,29 +39,6 @@ void put_piece(const report_field& field) {
     put_piece(field.text, sizeof field.text);
 }
 
-const char* category_text(std::uint8_t c) {
-    const build_description& build = current_build();
-    if (c >= 1 && c <= 15) {
-        static constexpr const char* common[] = {
-            nullptr,       "Hard data",      "Device name",    "Operation",
-            "File system", "Device offline", "Lost file",      "File name",
-            "Device full", "Unknown device", "File not found", "Protected file",
-            "File in use", "File not open",  "Data format",    "Line too long",
-        };
-        return common[c];
-    }
-    switch (c) {
-    case 16:
-        return build.category_16;
-    case 17:
-        return "List directed";
-    case 18:
-        return build.category_18;
-    default:
-        return nullptr;
-    }
-}
-
 struct numbered_row {
     int n;
     const char* first_word;
@@ -117,7 +94,8 @@ report_field hex_field(std::uint16_t value) {
 void report_run_time_error(const char* message, std::size_t length, std::uint16_t code,
                            std::uint16_t status) {
     note_run_failed();
-    // Step 1.
+    // Step 1: a report raised outside any run-time call records its own
+    // context, so that the last line always has one to show.
     if (!call_context_recorded()) {
         record_call_context();
     }
@@ -135,19 +113,22 @@ void report_run_time_error(const char* message, std::size_t length, std::uint16_
         put_piece(hex_field(status));
     }
     put_piece("\r\n");
-    // Step 7: where the failing call came from. The stack is the data.
+    // Step 7: where the failing call came from: the calling sequence and
+    // statement in place of the code segment and offset, the stack depths in
+    // place of the frame and stack pointers. The stack segment is the data
+    // segment, and with no segments that is 0.
     put_piece("PC =");
-    put_piece(hex_field(context.code_segment));
+    put_piece(hex_field(context.sequence));
     put_piece(":");
-    put_piece(hex_field(context.code_offset));
+    put_piece(hex_field(context.statement));
     put_piece("; SS =");
     put_piece(hex_field(0));
     put_piece(", FP =");
-    put_piece(hex_field(context.frame_pointer));
+    put_piece(hex_field(context.statement_depth));
     put_piece(", SP =");
-    put_piece(hex_field(context.stack_pointer));
+    put_piece(hex_field(context.entry_depth));
     put_piece("\r\n");
-    // Step 8.
+    // Step 8: the termination sequence ends the run.
     terminate_run();
 }
 
@@ -159,7 +140,7 @@ void report_io_error() {
     const auto c = static_cast<std::uint8_t>(u->io_error_category);
     char message[longest_io_message];
     std::size_t length = 0;
-    const char* text = category_text(c);
+    const char* text = category_text(c, current_build().categories);
     if (text != nullptr) {
         append(message, sizeof message, length, text, std::strlen(text));
     }

@@ -61,7 +61,7 @@ void console_interrupt(int signal_number);
 
 void init_arithmetic() {
     const build_description& build = current_build();
-    // Step 1.
+    // Step 1: use the coprocessor when there is one.
     bool use_coprocessor = coprocessor_present();
     // Step 2: with a coprocessor, "NO87=" asks for the software arithmetic.
     if (use_coprocessor && build.reads_no87) {
@@ -73,7 +73,7 @@ void init_arithmetic() {
     // Step 3: the control setting is a constant in force for the whole run;
     // the engines consult it.
     install_engine(use_coprocessor ? hardware_engine() : software_engine());
-    // Step 4.
+    // Step 4: the console interrupt hook, only with the coprocessor.
     if (use_coprocessor) {
         interrupt_hook_installed = 1;
         platform::install_interrupt_handler(console_interrupt);
@@ -89,8 +89,8 @@ void remove_arithmetic() {
 }
 
 void create_console_units() {
-    // Step 1.
-    console_state = console_state_t::fresh;
+    // Step 1: nothing has passed through the console yet.
+    console_state = console_state_kind::fresh;
     // Step 2: both units come from the heap, the input unit first.
     console_input_unit = static_cast<unit*>(platform::allocate(sizeof(unit)));
     if (console_input_unit != nullptr) {
@@ -103,14 +103,14 @@ void create_console_units() {
         }
         report_operation_error(io_code::unit_not_created, category::file_system);
     }
-    // Steps 3 and 4.
+    // Steps 3 and 4: both are named "USER" and opened as console devices.
     open_console_device(*console_input_unit, "USER    ");
     open_console_device(*console_unit, "USER    ");
 }
 
 void start_run(const build_description& build, void (*body)()) {
     select_build(build);
-    reset_run_state();
+    reset_termination_state();
     mark_stack_base();
     platform::ignore_write_signals();
     init_arithmetic();

@@ -29,14 +29,14 @@ void stop_or_pause(std::uint16_t mode, std::uint16_t has_text, std::uint16_t tex
                    const char* text) {
     const call_scope scope;
     const bool stop = (mode & 1u) != 0;
-    // Step 1.
+    // Step 1: the statement works on the console unit.
     current_unit = console_unit;
     // Step 2: a record left open is ended at the unit.
     if (console_unit->at_record_start == 0) {
         end_record_at_unit();
     }
     // Step 3: the last record's line end, unless a reply already moved on.
-    if (console_state != console_state_t::after_input) {
+    if (console_state != console_state_kind::after_input) {
         finish_pending_line();
     }
     // Step 4: the message goes straight out, no carriage control.
@@ -47,10 +47,11 @@ void stop_or_pause(std::uint16_t mode, std::uint16_t has_text, std::uint16_t tex
     } else {
         write_console_bytes(sizeof pause_message - 1, pause_message);
     }
-    // Step 5.
+    // Step 5: the message's record is ended at the unit, its line end owed.
     end_record_at_unit();
     if (stop) {
-        // Steps 6 and 7.
+        // Steps 6 and 7: the message's line end, then the termination
+        // sequence.
         finish_pending_line();
         terminate_run();
     }
@@ -67,7 +68,7 @@ void stop_or_pause(std::uint16_t mode, std::uint16_t has_text, std::uint16_t tex
     // After the reply the unit is between records and owes nothing.
     console_unit->at_record_start = 1;
     console_unit->line_end_owed = 0;
-    console_state = console_state_t::after_input;
+    console_state = console_state_kind::after_input;
 }
 
 } // namespace arith

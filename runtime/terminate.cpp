@@ -59,7 +59,7 @@ void note_run_failed() {
     run_failed = 1;
 }
 
-void reset_run_state() {
+void reset_termination_state() {
     run_failed = 0;
     terminating = 0;
     platform::forget_lost_stdout_writes();
@@ -79,9 +79,9 @@ void terminate_run() {
         platform::release(console_unit);
         console_unit = nullptr;
     }
-    // Step 2.
+    // Step 2: remove the arithmetic services and the interrupt hook.
     remove_arithmetic();
-    // Step 3: the guard check.
+    // Step 3: the guard check, where the build keeps a guard.
     int status = exit_status();
     if (current_build().guards_static_data && !guard_intact()) {
         platform::write_stderr(null_pointer_message, sizeof null_pointer_message - 1);
@@ -89,7 +89,7 @@ void terminate_run() {
             status = guard_exit_status;
         }
     }
-    // Step 4.
+    // Step 4: end the process with the run's exit status.
     platform::exit_process(status);
 }
 

@@ -32,10 +32,11 @@ Real constant(const volatile std::uint32_t& pattern) {
     return Real{pattern};
 }
 
-// The edit list: nine characters and a carriage return.
-constexpr char edit_list[] = "(1x,f8.3)\r";
-constexpr std::size_t edit_list_length = sizeof edit_list - 1;
-constexpr std::int16_t edit_list_limit = 32767;
+// The edit list of BERT's formatted write: nine characters and a carriage
+// return.
+constexpr char bert_edit_list[] = "(1x,f8.3)\r";
+constexpr std::size_t bert_edit_list_length = sizeof bert_edit_list - 1;
+constexpr std::int16_t bert_edit_list_limit = 32767;
 
 // The stop text block: never read, since the text flag is clear.
 constexpr char stop_text_block[10] = {};
@@ -89,7 +90,7 @@ void run_self_test() {
     ALF = stored(faults.alf, constant(constants.two));
 
     statement(4);
-    formatted_write_begin(0, 0, edit_list_limit, edit_list, edit_list_length);
+    formatted_write_begin(0, 0, bert_edit_list_limit, bert_edit_list, bert_edit_list_length);
     formatted_write_real4(BERT);
     formatted_write_end();
 

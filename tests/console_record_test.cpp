@@ -54,7 +54,7 @@ TEST(FirstRecord, BlankWritesNoLineEndBeforeItAndTheSecondRecordBeginsWithOne) {
         record("    4.500");
         record("  4.5");
         EXPECT_EQ(capture.writes(), (writes{"   4.500", "\r\n", " 4.5"})) << build->name;
-        EXPECT_EQ(console_state, console_state_t::after_output);
+        EXPECT_EQ(console_state, console_state_kind::after_output);
     }
 }
 

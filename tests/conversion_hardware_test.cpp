@@ -283,7 +283,8 @@ reference_result octal_powers_on_hardware(std::uint64_t bits) {
     // Widening a double to long double is exact, subnormals included.
     volatile long double y = std::fabs(std::bit_cast<double>(bits));
 
-    // Step 1.
+    // Step 1: the decimal exponent estimate from the exponent and the top
+    // eight significand bits.
     const long_double_bits start = bits_of(y);
     int k =
         octal_estimate(start.biased_exponent, static_cast<std::uint32_t>(start.significand >> 56));
@@ -356,7 +357,7 @@ reference_result octal_powers_on_hardware(std::uint64_t bits) {
     places.insert(0, static_cast<std::size_t>(s) - places.size(), '0');
     out.digits = places.substr(0, 16);
 
-    // Step 5.
+    // Step 5: no trailing zeros.
     drop_trailing_zeros(out.digits);
     out.exponent = k;
     return out;
@@ -377,7 +378,8 @@ reference_result power_table_on_hardware(std::uint64_t bits) {
     int k = static_cast<int>(std::nearbyintl(product));
     out.estimate = k;
 
-    // Steps 2 and 3.
+    // Steps 2 and 3: scale to 18 integer digits, once more when the estimate
+    // was one too low.
     static constexpr int greedy_powers[] = {206, 108, 55, 27, 26, 25, 24, 23, 22, 21,
                                             20,  19,  18, 17, 16, 15, 14, 13, 12, 11,
                                             10,  9,   8,  7,  6,  5,  4,  3,  2,  1};
@@ -425,7 +427,7 @@ reference_result power_table_on_hardware(std::uint64_t bits) {
         }
     }
 
-    // Step 4.
+    // Step 4: an integer short of 18 digits is raised to 10^17.
     if (n < 100000000000000000ull) {
         n = 100000000000000000ull;
     }

@@ -17,12 +17,12 @@
 #include <gtest/gtest.h>
 
 #include "base/build.hpp"
+#include "base/platform.hpp"
 #include "conout/console_unit.hpp"
 #include "conout/edit_list_memo.hpp"
 #include "conout/formatted_output.hpp"
 #include "runtime/guard.hpp"
 #include "runtime/lifecycle.hpp"
-#include "base/platform.hpp"
 #include "support/capture.hpp"
 #include "support/process.hpp"
 
@@ -47,7 +47,7 @@ constexpr std::uint32_t three_and_a_half = 0x40600000u; // 3.5
 class session {
   public:
     explicit session(const build_description& build) : capture_(build) {
-        console_state = console_state_t::after_output;
+        console_state = console_state_kind::after_output;
     }
 
     // The write calls of one statement.

@@ -31,7 +31,7 @@ class FormattedOutput : public ::testing::Test {
                              std::initializer_list<std::uint32_t> values,
                              std::int16_t limit = 32767) {
         console_capture capture(build);
-        console_state = console_state_t::after_output;
+        console_state = console_state_kind::after_output;
         formatted_write_begin(0, 0, limit, list.data(), list.size());
         for (const std::uint32_t v : values) {
             formatted_write_real4(Real{v});

@@ -77,7 +77,7 @@ class PauseMode : public ::testing::TestWithParam<const build_description*> {
     static void expect_between_records_owing_nothing() {
         EXPECT_EQ(console_unit->at_record_start, 1);
         EXPECT_EQ(console_unit->line_end_owed, 0);
-        EXPECT_EQ(console_state, console_state_t::after_input);
+        EXPECT_EQ(console_state, console_state_kind::after_input);
     }
 
     std::optional<console_capture> capture_;

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
+#include "base/build.hpp"
+#include "base/category.hpp"
 #include "base/host_error.hpp"
 #include "base/report.hpp"
 
@@ -27,6 +30,54 @@ TEST(ReportFields, HexIsABlankAndFourUpperCaseDigits) {
     EXPECT_EQ(text(hex_field(14)), " 000E");
     EXPECT_EQ(text(hex_field(0xABCD)), " ABCD");
     EXPECT_EQ(text(hex_field(0)), " 0000");
+}
+
+struct category_case {
+    std::uint8_t category;
+    const char* arithtest;  // nullptr: no text
+    const char* arithtest2; // nullptr: no text
+};
+
+// Every category by the text each program's build reads for it; nothing for
+// 0 (no error) or beyond the table.
+TEST(ReportCategories, EachProgramReadsItsOwnTexts) {
+    const category_case cases[] = {
+        {0, nullptr, nullptr},
+        {1, "Hard data", "Hard data"},
+        {2, "Device name", "Device name"},
+        {3, "Operation", "Operation"},
+        {4, "File system", "File system"},
+        {5, "Device offline", "Device offline"},
+        {6, "Lost file", "Lost file"},
+        {7, "File name", "File name"},
+        {8, "Device full", "Device full"},
+        {9, "Unknown device", "Unknown device"},
+        {10, "File not found", "File not found"},
+        {11, "Protected file", "Protected file"},
+        {12, "File in use", "File in use"},
+        {13, "File not open", "File not open"},
+        {14, "Data format", "Data format"},
+        {15, "Line too long", "Line too long"},
+        {16, "Locking", "Blocking"},
+        {17, "List directed", "List directed"},
+        {18, "Blocking", nullptr},
+        {19, nullptr, nullptr},
+        {255, nullptr, nullptr},
+    };
+    for (const category_case& c : cases) {
+        const char* one = category_text(c.category, arithtest_build.categories);
+        const char* two = category_text(c.category, arithtest2_build.categories);
+        ASSERT_EQ(one == nullptr, c.arithtest == nullptr) << unsigned{c.category};
+        ASSERT_EQ(two == nullptr, c.arithtest2 == nullptr) << unsigned{c.category};
+        if (one != nullptr) {
+            EXPECT_STREQ(one, c.arithtest) << unsigned{c.category};
+            EXPECT_LE(std::strlen(one), 15u);
+        }
+        if (two != nullptr) {
+            EXPECT_STREQ(two, c.arithtest2) << unsigned{c.category};
+            EXPECT_LE(std::strlen(two), 15u);
+        }
+    }
 }
 
 struct host_case {

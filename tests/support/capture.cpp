@@ -43,7 +43,7 @@ console_capture::console_capture(const build_description& build) {
     console_unit = &output_unit;
     console_input_unit = &input_unit;
     current_unit = nullptr;
-    console_state = console_state_t::fresh;
+    console_state = console_state_kind::fresh;
     reset_edit_list_memo();
 }
 

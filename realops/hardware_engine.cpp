@@ -5,7 +5,9 @@
 
 #include "realops/engine.hpp"
 
-#if defined(__x86_64__) && defined(__GLIBC__) && LDBL_MANT_DIG == 64
+// The x87 unit of both x86 hosts, 64-bit and 32-bit; the environment layout
+// read below is the C library's.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GLIBC__) && LDBL_MANT_DIG == 64
 #define ARITH_HAVE_X87 1
 #else
 #define ARITH_HAVE_X87 0
@@ -13,9 +15,9 @@
 
 #if ARITH_HAVE_X87
 
+#include <array>
 #include <bit>
 #include <cfenv>
-#include <cstring>
 
 namespace arith {
 
@@ -84,12 +86,21 @@ arith_result unit_multiply(Real first, Real second) {
     return arith_result{as_real(result), session.conditions()};
 }
 
+// The unit's own memory format of an extended value: the significand in
+// bytes 0 to 7 and the sign and exponent in bytes 8 and 9, each lowest byte
+// first; the bytes after them are the long double's padding.
+long double as_long_double(extended value) {
+    std::array<unsigned char, sizeof(long double)> bytes{};
+    for (std::size_t i = 0; i < 8; ++i) {
+        bytes[i] = static_cast<unsigned char>(value.significand >> (8 * i));
+    }
+    bytes[8] = static_cast<unsigned char>(value.sign_exponent);
+    bytes[9] = static_cast<unsigned char>(value.sign_exponent >> 8);
+    return std::bit_cast<long double>(bytes);
+}
+
 arith_result unit_divide(Real dividend, extended divisor) {
-    // The divisor's ten bytes are the long double's encoding.
-    long double wide_divisor = 0;
-    std::memcpy(&wide_divisor, &divisor.significand, sizeof divisor.significand);
-    std::memcpy(reinterpret_cast<unsigned char*>(&wide_divisor) + sizeof divisor.significand,
-                &divisor.sign_exponent, sizeof divisor.sign_exponent);
+    const long double wide_divisor = as_long_double(divisor);
     const unit_session session;
     volatile long double a = as_float(dividend);
     volatile long double b = wide_divisor;

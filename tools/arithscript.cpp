@@ -3,6 +3,7 @@
 // termination path can be exercised from outside.
 //
 //   arithscript [--build arithtest|arithtest2] [OPTION]... (FILE | -e STATEMENT...)
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -30,16 +31,16 @@ constexpr int usage_status = 2;
     std::exit(usage_status);
 }
 
-bool parse_count(const char* text, unsigned long& value) {
+bool parse_count(const char* text, std::uint64_t& value) {
     if (*text == '\0') {
         return false;
     }
-    unsigned long v = 0;
+    std::uint64_t v = 0;
     for (const char* p = text; *p != '\0'; ++p) {
         if (*p < '0' || *p > '9' || v > 100000000000UL) {
             return false;
         }
-        v = v * 10 + static_cast<unsigned long>(*p - '0');
+        v = v * 10 + static_cast<std::uint64_t>(*p - '0');
     }
     value = v;
     return true;

@@ -19,7 +19,7 @@
 #include "realops/extended.hpp"
 #include "support/extended_print.hpp"
 
-#if defined(__x86_64__) && defined(__GLIBC__) && LDBL_MANT_DIG == 64
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GLIBC__) && LDBL_MANT_DIG == 64
 #define ARITH_TEST_X87 1
 #include <cfenv>
 #else

@@ -50,11 +50,16 @@ class unit_session {
     unit_session(const unit_session&) = delete;
     unit_session& operator=(const unit_session&) = delete;
 
+    // The conditions raised since the session began or since the last
+    // call; the status word starts afresh.
     // NOLINTNEXTLINE(readability-convert-member-functions-to-static)
-    unsigned conditions() const {
+    unsigned take_conditions() {
         std::fenv_t now;
         std::fegetenv(&now);
-        return now.__status_word & condition_bits;
+        const unsigned raised = now.__status_word & condition_bits;
+        now.__status_word = static_cast<unsigned short>(now.__status_word & ~summary_bits);
+        std::fesetenv(&now);
+        return raised;
     }
 
   private:
@@ -76,14 +81,26 @@ Real as_real(float value) {
     return Real{std::bit_cast<std::uint32_t>(value)};
 }
 
+// The rounding of the working result to Real, its conditions collected
+// apart from the operation's. A store from the unit's register raises
+// overflow, underflow and precision, never denormal; but on 32-bit x86 the
+// compiler rounds through a float temporary and loads it again, and that
+// load flags a subnormal result as a denormal operand, which is no
+// condition of the step.
+arith_result store_real(unit_session& session, const volatile long double& result) {
+    const unsigned operation = session.take_conditions();
+    volatile float stored = static_cast<float>(result);
+    const unsigned store = session.take_conditions() & ~ext_flag::denormal;
+    const float value = stored;
+    return arith_result{as_real(value), operation | store};
+}
+
 arith_result unit_multiply(Real first, Real second) {
-    const unit_session session;
+    unit_session session;
     volatile long double a = as_float(first);
     volatile long double b = as_float(second);
     volatile long double product = a * b;
-    volatile float stored = static_cast<float>(product);
-    const float result = stored;
-    return arith_result{as_real(result), session.conditions()};
+    return store_real(session, product);
 }
 
 // The unit's own memory format of an extended value: the significand in
@@ -101,23 +118,19 @@ long double as_long_double(extended value) {
 
 arith_result unit_divide(Real dividend, extended divisor) {
     const long double wide_divisor = as_long_double(divisor);
-    const unit_session session;
+    unit_session session;
     volatile long double a = as_float(dividend);
     volatile long double b = wide_divisor;
     volatile long double quotient = a / b;
-    volatile float stored = static_cast<float>(quotient);
-    const float result = stored;
-    return arith_result{as_real(result), session.conditions()};
+    return store_real(session, quotient);
 }
 
 arith_result unit_add(Real first, Real second) {
-    const unit_session session;
+    unit_session session;
     volatile long double a = as_float(first);
     volatile long double b = as_float(second);
     volatile long double sum = a + b;
-    volatile float stored = static_cast<float>(sum);
-    const float result = stored;
-    return arith_result{as_real(result), session.conditions()};
+    return store_real(session, sum);
 }
 
 constexpr arith_engine hardware{"hardware", unit_multiply, unit_divide, unit_add};

@@ -18,7 +18,7 @@ class uint128_pair {
   public:
     constexpr uint128_pair() = default;
     // Implicit, as for the native type: a 64-bit value widens exactly.
-    // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
+    // cppcheck-suppress noExplicitConstructor
     constexpr uint128_pair(std::uint64_t low) : low_(low) {}
     constexpr uint128_pair(std::uint64_t high, std::uint64_t low) : high_(high), low_(low) {}
 
@@ -34,16 +34,16 @@ class uint128_pair {
     friend constexpr bool operator>(uint128_pair a, uint128_pair b) { return b < a; }
 
     friend constexpr uint128_pair operator+(uint128_pair a, uint128_pair b) {
-        const std::uint64_t low = a.low_ + b.low_;
-        return {a.high_ + b.high_ + (low < a.low_ ? 1u : 0u), low};
+        const std::uint64_t sum_low = a.low_ + b.low_;
+        return {a.high_ + b.high_ + (sum_low < a.low_ ? 1u : 0u), sum_low};
     }
     friend constexpr uint128_pair operator-(uint128_pair a, uint128_pair b) {
         return {a.high_ - b.high_ - (a.low_ < b.low_ ? 1u : 0u), a.low_ - b.low_};
     }
     // The low 128 bits of the product.
     friend constexpr uint128_pair operator*(uint128_pair a, uint128_pair b) {
-        const uint128_pair low = wide_product(a.low_, b.low_);
-        return {low.high_ + a.low_ * b.high_ + a.high_ * b.low_, low.low_};
+        const uint128_pair lows = wide_product(a.low_, b.low_);
+        return {lows.high_ + a.low_ * b.high_ + a.high_ * b.low_, lows.low_};
     }
     // Precondition for both: the divisor is not 0.
     friend constexpr uint128_pair operator/(uint128_pair n, std::uint64_t d) {
@@ -65,8 +65,7 @@ class uint128_pair {
     friend constexpr uint128_pair operator~(uint128_pair a) { return {~a.high_, ~a.low_}; }
 
     // Shift counts from 0 to 127, as for the native type.
-    friend constexpr uint128_pair operator<<(uint128_pair a, int count) {
-        const auto n = static_cast<unsigned>(count);
+    friend constexpr uint128_pair operator<<(uint128_pair a, unsigned n) {
         if (n == 0) {
             return a;
         }
@@ -75,8 +74,7 @@ class uint128_pair {
         }
         return {(a.high_ << n) | (a.low_ >> (64 - n)), a.low_ << n};
     }
-    friend constexpr uint128_pair operator>>(uint128_pair a, int count) {
-        const auto n = static_cast<unsigned>(count);
+    friend constexpr uint128_pair operator>>(uint128_pair a, unsigned n) {
         if (n == 0) {
             return a;
         }
@@ -88,8 +86,8 @@ class uint128_pair {
 
     constexpr uint128_pair& operator+=(uint128_pair b) { return *this = *this + b; }
     constexpr uint128_pair& operator|=(uint128_pair b) { return *this = *this | b; }
-    constexpr uint128_pair& operator<<=(int count) { return *this = *this << count; }
-    constexpr uint128_pair& operator>>=(int count) { return *this = *this >> count; }
+    constexpr uint128_pair& operator<<=(unsigned n) { return *this = *this << n; }
+    constexpr uint128_pair& operator>>=(unsigned n) { return *this = *this >> n; }
 
   private:
     // The full product of two 64-bit values from four 32-bit partial products.
@@ -110,20 +108,20 @@ class uint128_pair {
     // which is more than d, so the subtraction is due.
     static constexpr uint128_pair divide(uint128_pair n, std::uint64_t d,
                                          std::uint64_t& remainder) {
-        const std::uint64_t high = n.high_ / d;
+        const std::uint64_t quotient_high = n.high_ / d;
         std::uint64_t r = n.high_ % d;
-        std::uint64_t low = 0;
+        std::uint64_t quotient_low = 0;
         for (int bit = 63; bit >= 0; --bit) {
             const bool carry = (r >> 63) != 0;
             r = (r << 1) | ((n.low_ >> bit) & 1u);
-            low <<= 1;
+            quotient_low <<= 1;
             if (carry || r >= d) {
                 r -= d;
-                low |= 1u;
+                quotient_low |= 1u;
             }
         }
         remainder = r;
-        return {high, low};
+        return {quotient_high, quotient_low};
     }
 
     std::uint64_t high_ = 0;

@@ -37,6 +37,18 @@ std::uintptr_t frame_address(const void* frame) {
     return reinterpret_cast<std::uintptr_t>(frame);
 }
 
+// Declares `name` as the address of the current function's frame. Without
+// the compiler's frame builtin it is the address of a local object instead,
+// which lies in the same frame a fixed distance from its base, so the depths
+// worked out from it are as steady from run to run.
+#if defined(__GNUC__) || defined(__clang__)
+#define ARITH_CURRENT_FRAME(name) const void* const name = __builtin_frame_address(0)
+#else
+#define ARITH_CURRENT_FRAME(name)                                                                  \
+    const volatile char name##_marker = 0;                                                         \
+    const void* const name = const_cast<const char*>(&name##_marker)
+#endif
+
 std::uint16_t depth_of(std::uintptr_t position) {
     if (stack_base == 0 || position == 0) {
         return 0;
@@ -48,13 +60,15 @@ std::uint16_t depth_of(std::uintptr_t position) {
 } // namespace
 
 void mark_stack_base() {
-    stack_base = frame_address(__builtin_frame_address(0));
+    ARITH_CURRENT_FRAME(frame);
+    stack_base = frame_address(frame);
 }
 
 void set_calling_statement(std::uint16_t sequence, std::uint16_t statement) {
     calling_sequence = sequence;
     calling_statement = statement;
-    statement_frame = frame_address(__builtin_frame_address(0));
+    ARITH_CURRENT_FRAME(frame);
+    statement_frame = frame_address(frame);
 }
 
 bool call_context_recorded() {
@@ -69,10 +83,11 @@ call_context_words recorded_call_context() {
 }
 
 void record_call_context() {
+    ARITH_CURRENT_FRAME(frame);
     entry = entry_snapshot{.sequence = calling_sequence,
                            .statement = calling_statement,
                            .statement_frame = statement_frame,
-                           .entry_frame = frame_address(__builtin_frame_address(0))};
+                           .entry_frame = frame_address(frame)};
     recorded = true;
 }
 

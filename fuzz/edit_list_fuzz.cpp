@@ -16,6 +16,7 @@
 // whose walk never ends in practice, with or without output. Such lists are
 // no fault of the reader, so inputs whose walk may be longer than a budget
 // are passed over (see walk_cost_bound).
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -115,9 +116,7 @@ bool single_f_field(const char* list, std::size_t length, int& w, int& d) {
 }
 
 float real_value(arith::Real r) {
-    float f = 0;
-    std::memcpy(&f, &r.bits, sizeof f);
-    return f;
+    return std::bit_cast<float>(r.bits);
 }
 
 // The field of a finite value under Fw.d: w characters, either the value

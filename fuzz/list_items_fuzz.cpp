@@ -14,6 +14,7 @@
 //     3  the statement ends here and a new one begins
 // Every text is handed over in a block of exactly its length, so that a read
 // past its end is caught.
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -149,8 +150,7 @@ void check_real_field(const std::string& out, std::uint32_t bits, bool second_bu
     expect(out.size() >= 3 && out[0] == ' ' && out.compare(out.size() - 2, 2, "\r\n") == 0,
            "one real item is not a separator, its field and a line end");
     const std::string field = out.substr(1, out.size() - 3);
-    float value = 0;
-    std::memcpy(&value, &bits, sizeof value);
+    const float value = std::bit_cast<float>(bits);
     if (!std::isfinite(value)) {
         if (!second_build) {
             const char* name = std::isinf(value) ? "INF" : bits == 0xFFC00000u ? "IND" : "NAN";

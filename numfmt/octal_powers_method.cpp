@@ -5,12 +5,13 @@
 #include "numfmt/digit_pairs.hpp"
 #include "numfmt/powers_of_ten.hpp"
 #include "realops/extended.hpp"
+#include "realops/uint128.hpp"
 
 namespace arith {
 
 namespace {
 
-__extension__ typedef unsigned __int128 fraction_word;
+using fraction_word = uint128;
 
 constexpr std::uint64_t sign_bit = 1ull << 63;
 

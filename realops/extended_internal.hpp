@@ -6,10 +6,11 @@
 #include <cstdint>
 
 #include "realops/extended.hpp"
+#include "realops/uint128.hpp"
 
 namespace arith::ext_detail {
 
-__extension__ typedef unsigned __int128 u128;
+using u128 = uint128;
 
 inline constexpr std::uint16_t sign_bit = 0x8000u;
 inline constexpr std::uint16_t exponent_mask = 0x7FFFu;

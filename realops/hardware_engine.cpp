@@ -5,7 +5,9 @@
 
 #include "realops/engine.hpp"
 
-#if defined(__x86_64__) && defined(__GLIBC__) && LDBL_MANT_DIG == 64
+// The x87 unit of both x86 hosts, 64-bit and 32-bit; the environment layout
+// read below is the C library's.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GLIBC__) && LDBL_MANT_DIG == 64
 #define ARITH_HAVE_X87 1
 #else
 #define ARITH_HAVE_X87 0
@@ -13,9 +15,9 @@
 
 #if ARITH_HAVE_X87
 
+#include <array>
 #include <bit>
 #include <cfenv>
-#include <cstring>
 
 namespace arith {
 
@@ -48,11 +50,16 @@ class unit_session {
     unit_session(const unit_session&) = delete;
     unit_session& operator=(const unit_session&) = delete;
 
+    // The conditions raised since the session began or since the last
+    // call; the status word starts afresh.
     // NOLINTNEXTLINE(readability-convert-member-functions-to-static)
-    unsigned conditions() const {
+    unsigned take_conditions() {
         std::fenv_t now;
         std::fegetenv(&now);
-        return now.__status_word & condition_bits;
+        const unsigned raised = now.__status_word & condition_bits;
+        now.__status_word = static_cast<unsigned short>(now.__status_word & ~summary_bits);
+        std::fesetenv(&now);
+        return raised;
     }
 
   private:
@@ -74,39 +81,56 @@ Real as_real(float value) {
     return Real{std::bit_cast<std::uint32_t>(value)};
 }
 
+// The rounding of the working result to Real, its conditions collected
+// apart from the operation's. A store from the unit's register raises
+// overflow, underflow and precision, never denormal; but on 32-bit x86 the
+// compiler rounds through a float temporary and loads it again, and that
+// load flags a subnormal result as a denormal operand, which is no
+// condition of the step.
+arith_result store_real(unit_session& session, const volatile long double& result) {
+    const unsigned operation = session.take_conditions();
+    volatile float stored = static_cast<float>(result);
+    const unsigned store = session.take_conditions() & ~ext_flag::denormal;
+    const float value = stored;
+    return arith_result{as_real(value), operation | store};
+}
+
 arith_result unit_multiply(Real first, Real second) {
-    const unit_session session;
+    unit_session session;
     volatile long double a = as_float(first);
     volatile long double b = as_float(second);
     volatile long double product = a * b;
-    volatile float stored = static_cast<float>(product);
-    const float result = stored;
-    return arith_result{as_real(result), session.conditions()};
+    return store_real(session, product);
+}
+
+// The unit's own memory format of an extended value: the significand in
+// bytes 0 to 7 and the sign and exponent in bytes 8 and 9, each lowest byte
+// first; the bytes after them are the long double's padding.
+long double as_long_double(extended value) {
+    std::array<unsigned char, sizeof(long double)> bytes{};
+    for (std::size_t i = 0; i < 8; ++i) {
+        bytes[i] = static_cast<unsigned char>(value.significand >> (8 * i));
+    }
+    bytes[8] = static_cast<unsigned char>(value.sign_exponent);
+    bytes[9] = static_cast<unsigned char>(value.sign_exponent >> 8);
+    return std::bit_cast<long double>(bytes);
 }
 
 arith_result unit_divide(Real dividend, extended divisor) {
-    // The divisor's ten bytes are the long double's encoding.
-    long double wide_divisor = 0;
-    std::memcpy(&wide_divisor, &divisor.significand, sizeof divisor.significand);
-    std::memcpy(reinterpret_cast<unsigned char*>(&wide_divisor) + sizeof divisor.significand,
-                &divisor.sign_exponent, sizeof divisor.sign_exponent);
-    const unit_session session;
+    const long double wide_divisor = as_long_double(divisor);
+    unit_session session;
     volatile long double a = as_float(dividend);
     volatile long double b = wide_divisor;
     volatile long double quotient = a / b;
-    volatile float stored = static_cast<float>(quotient);
-    const float result = stored;
-    return arith_result{as_real(result), session.conditions()};
+    return store_real(session, quotient);
 }
 
 arith_result unit_add(Real first, Real second) {
-    const unit_session session;
+    unit_session session;
     volatile long double a = as_float(first);
     volatile long double b = as_float(second);
     volatile long double sum = a + b;
-    volatile float stored = static_cast<float>(sum);
-    const float result = stored;
-    return arith_result{as_real(result), session.conditions()};
+    return store_real(session, sum);
 }
 
 constexpr arith_engine hardware{"hardware", unit_multiply, unit_divide, unit_add};

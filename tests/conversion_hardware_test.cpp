@@ -31,7 +31,7 @@
 #include "numfmt/powers_of_ten.hpp"
 #include "realops/extended.hpp"
 
-#if defined(__x86_64__) && defined(__GLIBC__) && LDBL_MANT_DIG == 64
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GLIBC__) && LDBL_MANT_DIG == 64
 #define ARITH_TEST_X87 1
 #include <cfenv>
 #else
@@ -658,7 +658,7 @@ TEST(ConversionHardware, ReferenceGivesKnownDigits) {
 #else
 
 TEST(ConversionHardware, SoftwareDigitsMatchTheUnit) {
-    GTEST_SKIP() << "needs an x86-64 host whose long double is the 80-bit extended format";
+    GTEST_SKIP() << "needs an x86 host whose long double is the 80-bit extended format";
 }
 
 #endif

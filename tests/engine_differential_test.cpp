@@ -19,7 +19,7 @@
 #include "realops/extended.hpp"
 #include "support/extended_print.hpp"
 
-#if defined(__x86_64__) && defined(__GLIBC__) && LDBL_MANT_DIG == 64
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GLIBC__) && LDBL_MANT_DIG == 64
 #define ARITH_TEST_X87 1
 #include <cfenv>
 #else
@@ -302,7 +302,9 @@ std::uint32_t x87_store(extended value, unsigned& flags) {
     volatile long double x = to_long_double(value);
     const x87_session session;
     volatile float stored = static_cast<float>(x);
-    flags = session.conditions();
+    // A store raises no denormal condition; on 32-bit x86 the compiler's
+    // reload of its rounded temporary would (for a subnormal result).
+    flags = session.conditions() & ~ext_flag::denormal;
     const float result = stored;
     std::uint32_t bits = 0;
     std::memcpy(&bits, &result, 4);
@@ -310,21 +312,21 @@ std::uint32_t x87_store(extended value, unsigned& flags) {
 }
 
 extended x87_widen_double(std::uint64_t bits, unsigned& flags) {
+    // The pattern reaches the unit inside the session: on 32-bit x86 any
+    // load of it into a register would quiet a signaling NaN, raising invalid.
+    const x87_session session;
     double narrow = 0;
     std::memcpy(&narrow, &bits, 8);
-    volatile double d = narrow;
-    const x87_session session;
-    volatile long double wide = d;
+    volatile long double wide = narrow;
     flags = session.conditions();
     return from_long_double(wide);
 }
 
 extended x87_widen_real(std::uint32_t bits, unsigned& flags) {
+    const x87_session session;
     float narrow = 0;
     std::memcpy(&narrow, &bits, 4);
-    volatile float f = narrow;
-    const x87_session session;
-    volatile long double wide = f;
+    volatile long double wide = narrow;
     flags = session.conditions();
     return from_long_double(wide);
 }

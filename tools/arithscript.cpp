@@ -8,6 +8,7 @@
 // file, a malformed line, memory for the script) ends with a message on
 // standard error and exit status 2; the run itself allocates nothing.
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,16 +96,16 @@ Exit status:
     std::exit(usage_status);
 }
 
-bool parse_count(const char* text, unsigned long& value) {
+bool parse_count(const char* text, std::uint64_t& value) {
     if (*text == '\0') {
         return false;
     }
-    unsigned long v = 0;
+    std::uint64_t v = 0;
     for (const char* p = text; *p != '\0'; ++p) {
         if (*p < '0' || *p > '9' || v > 100000000000UL) {
             return false;
         }
-        v = v * 10 + static_cast<unsigned long>(*p - '0');
+        v = v * 10 + static_cast<std::uint64_t>(*p - '0');
     }
     value = v;
     return true;

@@ -9,7 +9,7 @@ namespace arith::script {
 namespace {
 
 fault_plan plan;
-unsigned long writes_made = 0;
+std::uint64_t writes_made = 0;
 
 platform::write_outcome faulty_write(const void* bytes, std::size_t count) {
     ++writes_made;

@@ -2,13 +2,14 @@
 // console units that cannot be created.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace arith::script {
 
 struct fault_plan {
     bool fail_unit_creation = false;
-    unsigned long fail_write_index = 0; // 0: no write fails
+    std::uint64_t fail_write_index = 0; // 0: no write fails
     bool short_write = false;
     int write_error = 0;
 };

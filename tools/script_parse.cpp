@@ -1,6 +1,6 @@
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include "tools/script.hpp"
 
@@ -154,9 +154,7 @@ bool parse_real(const token& t, Real& value) {
     if (end != s.c_str() + s.size()) {
         return false;
     }
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &f, sizeof bits);
-    value = Real{bits};
+    value = Real{std::bit_cast<std::uint32_t>(f)};
     return true;
 }
 

@@ -1,61 +1,113 @@
 #!/usr/bin/env bash
-# The same bytes on a second architecture: builds the programs for the build
-# machine (x86-64, whose floating-point unit holds the 80-bit extended format)
-# and for aarch64 (whose long double is another format, so every result comes
-# from the software arithmetic), runs both deliverables and a set of driver
-# scripts on each, the aarch64 ones under qemu-aarch64, and compares standard
-# output, standard error and exit status byte for byte.
+# The same bytes on every target: builds the programs for the build machine
+# (x86-64, whose floating-point unit holds the 80-bit extended format) and
+# for each target, runs both deliverables and a set of driver scripts on
+# each, the foreign ones under their user-mode emulator, and compares
+# standard output, standard error and exit status byte for byte with x86-64.
 #
-#   tests/cross/compare_arch.sh [--no-build] [--native DIR] [--cross DIR] [--keep DIR]
+# The targets: i686 (32-bit, the x87 unit again, run natively), armhf
+# (32-bit, long double is double: software arithmetic throughout), aarch64,
+# s390x (big-endian), ppc64el and riscv64 (the software arithmetic).
 #
-#   --no-build    use the programs already built in the two directories
+#   tests/cross/compare_arch.sh [--no-build] [--targets "T..."] [--jobs N]
+#                               [--native DIR] [--keep DIR]
+#
+#   --no-build    use the programs already built (build, build-TARGET)
+#   --targets     the targets to compare (default: all six)
+#   --jobs N      runs at a time over all targets (default: the processor count)
 #   --native DIR  the native build directory (default: build, preset "default")
-#   --cross DIR   the aarch64 build directory (default: build-aarch64, preset "aarch64")
 #   --keep DIR    leave every script and every output in DIR (new or empty,
 #                 or made by this check before)
 #
-# The emulator is $QEMU_AARCH64 (default: qemu-aarch64). One line per script,
-# then the count. The exit status is 1 when any run differs, 2 when the check
-# cannot be made (a program missing or built for the wrong machine).
+# Each target is built by its preset into build-TARGET. The emulator of a
+# target can be set in $QEMU_TARGET (e.g. QEMU_S390X=qemu-s390x-static). One
+# line per script that differs, then one line per target with its counts.
+# The exit status is 1 when any run differs, 2 when the check cannot be made
+# (a program missing or built for the wrong machine, no emulator).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 here="$root/tests/cross"
 native_dir="$root/build"
-cross_dir="$root/build-aarch64"
 build=1
 keep=""
-qemu="${QEMU_AARCH64:-qemu-aarch64}"
+jobs="$(nproc)"
+
+# TARGET|ELF machine field (bytes 18 and 19 in the file's own byte order)|emulator
+target_table=(
+  "i686|0300|"
+  "armhf|2800|qemu-arm"
+  "aarch64|b700|qemu-aarch64"
+  "s390x|0016|qemu-s390x"
+  "ppc64el|1500|qemu-ppc64le"
+  "riscv64|f300|qemu-riscv64"
+)
+targets=()
+for entry in "${target_table[@]}"; do
+  targets+=("${entry%%|*}")
+done
 
 while [ $# -gt 0 ]; do
   case "$1" in
     --no-build) build=0 ;;
+    --targets) read -r -a targets <<<"$2"; shift ;;
+    --jobs) jobs="$2"; shift ;;
     --native) native_dir="$(realpath -m "$2")"; shift ;;
-    --cross) cross_dir="$(realpath -m "$2")"; shift ;;
     --keep) keep="$(realpath -m "$2")"; shift ;;
     *) echo "compare_arch: unknown argument \"$1\"" >&2; exit 2 ;;
   esac
   shift
 done
 
-# Step 1: the two builds. The native one is the ordinary release build; the
-# cross one has no tests, only the three programs. A directory given on the
-# command line is built as it was configured.
+declare -A elf_of emulator_of
+for target in "${targets[@]}"; do
+  found=""
+  for entry in "${target_table[@]}"; do
+    IFS='|' read -r name elf emulator <<<"$entry"
+    if [ "$name" = "$target" ]; then
+      found=1
+      elf_of[$target]=$elf
+      variable="QEMU_$(echo "$target" | tr '[:lower:]' '[:upper:]')"
+      emulator_of[$target]="${!variable:-$emulator}"
+    fi
+  done
+  if [ -z "$found" ]; then
+    echo "compare_arch: unknown target \"$target\"" >&2
+    exit 2
+  fi
+done
+
+# Step 1: the builds. The native one is the ordinary release build; each
+# target's has no tests, only the three programs. The targets build side by
+# side, sharing the processors.
 if [ "$build" = 1 ]; then
   cd "$root"
+  per_build=$(((jobs + ${#targets[@]}) / (${#targets[@]} + 1)))
   [ "$native_dir" != "$root/build" ] || cmake --preset default >/dev/null
-  cmake --build "$native_dir" -j8 --target arithtest arithtest2 arithscript >/dev/null
-  [ "$cross_dir" != "$root/build-aarch64" ] || cmake --preset aarch64 >/dev/null
-  cmake --build "$cross_dir" -j8 --target arithtest arithtest2 arithscript >/dev/null
+  cmake --build "$native_dir" -j"$jobs" --target arithtest arithtest2 arithscript >/dev/null
+  declare -A build_pid
+  for target in "${targets[@]}"; do
+    (cmake --preset "$target" >/dev/null &&
+      cmake --build --preset "$target" -j"$per_build" >/dev/null) &
+    build_pid[$target]=$!
+  done
+  for target in "${targets[@]}"; do
+    if ! wait "${build_pid[$target]}"; then
+      echo "compare_arch: the build for $target failed" >&2
+      exit 2
+    fi
+  done
 fi
 
-# Step 2: make sure the comparison is between two architectures: the ELF
-# machine field (bytes 18 and 19) is 0x3E for x86-64 and 0xB7 for aarch64.
+# Step 2: make sure each comparison is between two machines: the ELF
+# machine field is 0x3E for x86-64, the table's for each target.
 elf_machine() {
   od -An -tx1 -j18 -N2 "$1" | tr -d ' \n'
 }
 for p in arithtest arithtest2 arithscript; do
-  for want in "$native_dir/$p:3e00" "$cross_dir/$p:b700"; do
+  for want in "$native_dir/$p:3e00" $(for t in "${targets[@]}"; do
+    echo "$root/build-$t/$p:${elf_of[$t]}"
+  done); do
     file="${want%:*}"
     if [ ! -x "$file" ]; then
       echo "compare_arch: $file is missing" >&2
@@ -67,10 +119,13 @@ for p in arithtest arithtest2 arithscript; do
     fi
   done
 done
-if ! command -v "$qemu" >/dev/null; then
-  echo "compare_arch: no emulator \"$qemu\"" >&2
-  exit 2
-fi
+for target in "${targets[@]}"; do
+  emulator="${emulator_of[$target]}"
+  if [ -n "$emulator" ] && ! command -v "$emulator" >/dev/null; then
+    echo "compare_arch: no emulator \"$emulator\" for $target" >&2
+    exit 2
+  fi
+done
 
 if [ -n "$keep" ]; then
   work="$keep"
@@ -84,7 +139,10 @@ if [ -n "$keep" ]; then
 else
   work="$(mktemp -d)"
 fi
-mkdir -p "$work/scripts" "$work/x86-64" "$work/aarch64"
+mkdir -p "$work/scripts" "$work/x86-64"
+for target in "${targets[@]}"; do
+  mkdir -p "$work/$target"
+done
 
 # Step 3: the scripts. The hand-written ones are copied; the runs that end on
 # one path each come from cases.txt; the rest are generated from a fixed seed,
@@ -281,8 +339,9 @@ exponent_field() {
   echo "$last_statement"
 } >"$work/scripts/gen_arith_random.script"
 
-# Step 4: run everything on both architectures. Each run gets the same
-# input (for the pause statement) and no inherited NO87.
+# Step 4: every run, once on x86-64 and once on each target, as many at a
+# time as --jobs allows. Each run gets the same input (for the pause
+# statement) and no inherited NO87.
 printf 'go on\n\nand on\n\n\n' >"$work/input"
 
 # The third line of a run-time error report shows stack depths measured on
@@ -295,100 +354,18 @@ mask_report() {
     -e "s/^PC =[^$(printf '\r')]*/PC = (masked)/;}" "$1"
 }
 
-# run ARCH NAME NO87 PROGRAM ARGS...: NO87 is "-" for none.
-run() {
-  local arch=$1 name=$2 no87=$3 program=$4 dir runner=()
-  shift 4
-  if [ "$arch" = x86-64 ]; then
-    dir=$native_dir
-  else
-    dir=$cross_dir
-    runner=("$qemu")
-  fi
-  local env_args=(-u NO87)
-  [ "$no87" = - ] || env_args+=("NO87=$no87")
-  local out="$work/$arch/$name"
-  local status=0
-  env "${env_args[@]}" timeout 300 "${runner[@]}" "$dir/$program" "$@" \
-    <"$work/input" >"$out.raw" 2>"$out.err" || status=$?
-  echo "$status" >"$out.status"
-  mask_report "$out.raw" >"$out.out"
-}
-
-# compare NAME: empty when the two architectures agree, otherwise what differs.
-compare() {
-  local name=$1 what=""
-  for part in out err status; do
-    if ! cmp -s "$work/x86-64/$name.$part" "$work/aarch64/$name.$part"; then
-      what="$what $part"
-    fi
-  done
-  echo "$what"
-}
-
-# The first line that differs, from each architecture, its bytes made visible
-# (^M is the carriage return, $ the line's end, M- a byte from 0x80).
-show_difference() {
-  local name=$1 part at line
-  for part in out err status; do
-    local a="$work/x86-64/$name.$part" b="$work/aarch64/$name.$part"
-    if ! cmp -s "$a" "$b"; then
-      at="$(cmp "$a" "$b" 2>&1 | head -1 || true)"
-      line="$(echo "$at" | sed -n 's/.*line \([0-9]*\).*/\1/p')"
-      echo "      $part, ${at#*differ: }"
-      for arch in x86-64 aarch64; do
-        printf '      %-8s %s\n' "$arch:" \
-          "$(sed -n "${line:-1}p" "$work/$arch/$name.$part" | cat -A | head -c 160)"
-      done
-    fi
-  done
-}
-
-scripts_total=0
-scripts_same=0
-runs_total=0
-runs_same=0
-refused=0
-cut_short=0
-
-# One line per script (or deliverable) over its variants: each variant is a
-# build and the NO87 setting, run on both architectures.
-check() {
-  local label=$1
-  shift
-  local differing=() name
-  for name in "$@"; do
-    runs_total=$((runs_total + 1))
-    local what
-    what="$(compare "$name")"
-    if [ -z "$what" ]; then
-      runs_same=$((runs_same + 1))
-    else
-      differing+=("$name:$what")
-    fi
-    # The driver refuses a malformed script with status 2, and a long
-    # script that stops early leaves statements untested: defects of the
-    # script, not results.
-    if [ "$(cat "$work/x86-64/$name.status")" = 2 ]; then
-      refused=$((refused + 1))
-      differing+=("$name: refused by the driver: $(head -1 "$work/x86-64/$name.err")")
-    elif [ "$must_finish" = 1 ] &&
-      [ "$(tail -c 20 "$work/x86-64/$name.out")" != "all statements ran"$'\r' ]; then
-      cut_short=$((cut_short + 1))
-      differing+=("$name: ended before its last statement")
-    fi
-  done
-  scripts_total=$((scripts_total + 1))
-  if [ ${#differing[@]} = 0 ]; then
-    scripts_same=$((scripts_same + 1))
-    printf 'same     %s (%d runs)\n' "$label" $#
-  else
-    printf 'DIFFERS  %s\n' "$label"
-    for d in "${differing[@]}"; do
-      echo "    ${d}"
-      show_difference "${d%%:*}"
-    done
-  fi
+# The runs: NAME -> NO87 value ("-" for none), and the program and its
+# arguments one a line. Each group is a script (or deliverable) and its
+# variants, with whether its last statement must be reached.
+declare -A run_no87 run_command group_members group_must_finish
+run_names=()
+group_labels=()
+add_run() {
+  local name=$1 no87=$2
+  shift 2
+  run_names+=("$name")
+  run_no87[$name]=$no87
+  run_command[$name]="$(printf '%s\n' "$@")"
 }
 
 # The deliverables, with and without NO87 (which arithtest2 does not read):
@@ -401,18 +378,17 @@ deliverable_runs=(
   "arithtest2|arithtest2|-"
   "arithtest2|arithtest2.no87-shown|no coprocessor"
 )
-must_finish=0
 for program in arithtest arithtest2; do
-  names=()
+  members=""
   for entry in "${deliverable_runs[@]}"; do
     IFS='|' read -r wanted name no87 <<<"$entry"
     [ "$wanted" = "$program" ] || continue
-    for arch in x86-64 aarch64; do
-      run "$arch" "$name" "$no87" "$program"
-    done
-    names+=("$name")
+    add_run "$name" "$no87" "$program"
+    members="$members $name"
   done
-  check "$program" "${names[@]}"
+  group_labels+=("$program")
+  group_members[$program]=$members
+  group_must_finish[$program]=0
 done
 
 # Every script under each build of the driver: arithtest on the coprocessor
@@ -420,27 +396,141 @@ done
 for script in "$work"/scripts/*.script; do
   base="$(basename "$script" .script)"
   read -r -a options <<<"$(sed -n 's/^# arithscript: //p' "$script" | head -1)"
-  must_finish=0
-  [ "$(tail -n 1 "$script")" != "$last_statement" ] || must_finish=1
-  names=()
+  members=""
   for variant in "arithtest|-" "arithtest|" "arithtest2|-"; do
     build_name="${variant%%|*}"
     no87="${variant#*|}"
     suffix="$build_name"
     [ "$no87" = - ] || suffix="$build_name.no87"
     name="$base.$suffix"
-    for arch in x86-64 aarch64; do
-      run "$arch" "$name" "$no87" arithscript --build "$build_name" "${options[@]}" "$script"
-    done
-    names+=("$name")
+    add_run "$name" "$no87" arithscript --build "$build_name" "${options[@]}" "$script"
+    members="$members $name"
   done
-  check "$base" "${names[@]}"
+  group_labels+=("$base")
+  group_members[$base]=$members
+  group_must_finish[$base]=0
+  [ "$(tail -n 1 "$script")" != "$last_statement" ] || group_must_finish[$base]=1
 done
 
-echo "$scripts_same of $scripts_total scripts and deliverables the same on x86-64 and aarch64" \
-  "($runs_same of $runs_total runs)"
+# run ARCH NAME: the run's output, error output and status under ARCH/.
+run() {
+  local arch=$1 name=$2 dir runner=() command=()
+  if [ "$arch" = x86-64 ]; then
+    dir=$native_dir
+  else
+    dir="$root/build-$arch"
+    [ -z "${emulator_of[$arch]}" ] || runner=("${emulator_of[$arch]}")
+  fi
+  mapfile -t command <<<"${run_command[$name]}"
+  local env_args=(-u NO87)
+  [ "${run_no87[$name]}" = - ] || env_args+=("NO87=${run_no87[$name]}")
+  local out="$work/$arch/$name"
+  local status=0
+  env "${env_args[@]}" timeout 600 "${runner[@]}" "$dir/${command[0]}" "${command[@]:1}" \
+    <"$work/input" >"$out.raw" 2>"$out.err" || status=$?
+  echo "$status" >"$out.status"
+  mask_report "$out.raw" >"$out.out"
+}
+
+# The slowest runs (the long generated scripts under an emulator) start first.
+ordered_runs=()
+for name in "${run_names[@]}"; do
+  case "$name" in gen_*) ordered_runs+=("$name") ;; esac
+done
+for name in "${run_names[@]}"; do
+  case "$name" in gen_*) ;; *) ordered_runs+=("$name") ;; esac
+done
+for name in "${ordered_runs[@]}"; do
+  for arch in "${targets[@]}" x86-64; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+      wait -n || true
+    done
+    run "$arch" "$name" &
+  done
+done
+wait
+
+# compare ARCH NAME: empty when ARCH agrees with x86-64, otherwise what differs.
+compare() {
+  local arch=$1 name=$2 what=""
+  for part in out err status; do
+    if ! cmp -s "$work/x86-64/$name.$part" "$work/$arch/$name.$part"; then
+      what="$what $part"
+    fi
+  done
+  echo "$what"
+}
+
+# The first line that differs, from each machine, its bytes made visible
+# (^M is the carriage return, $ the line's end, M- a byte from 0x80).
+show_difference() {
+  local arch=$1 name=$2 part at line
+  for part in out err status; do
+    local a="$work/x86-64/$name.$part" b="$work/$arch/$name.$part"
+    if ! cmp -s "$a" "$b"; then
+      at="$(cmp "$a" "$b" 2>&1 | head -1 || true)"
+      line="$(echo "$at" | sed -n 's/.*line \([0-9]*\).*/\1/p')"
+      echo "      $part, ${at#*differ: }"
+      for machine in x86-64 "$arch"; do
+        printf '      %-8s %s\n' "$machine:" \
+          "$(sed -n "${line:-1}p" "$work/$machine/$name.$part" | cat -A | head -c 160)"
+      done
+    fi
+  done
+}
+
+# The driver refuses a malformed script with status 2, and a long script
+# that stops early leaves statements untested: defects of the script, not
+# results, found once on x86-64.
+script_defects=0
+for label in "${group_labels[@]}"; do
+  for name in ${group_members[$label]}; do
+    if [ "$(cat "$work/x86-64/$name.status")" = 2 ]; then
+      script_defects=$((script_defects + 1))
+      echo "DEFECT   $name: refused by the driver: $(head -1 "$work/x86-64/$name.err")"
+    elif [ "${group_must_finish[$label]}" = 1 ] &&
+      [ "$(tail -c 20 "$work/x86-64/$name.out")" != "all statements ran"$'\r' ]; then
+      script_defects=$((script_defects + 1))
+      echo "DEFECT   $name: ended before its last statement"
+    fi
+  done
+done
+
+# One line per script (or deliverable) that differs, with what differs,
+# then one line per target.
+differing_targets=0
+for arch in "${targets[@]}"; do
+  scripts_same=0
+  runs_same=0
+  runs_total=0
+  for label in "${group_labels[@]}"; do
+    differing=()
+    for name in ${group_members[$label]}; do
+      runs_total=$((runs_total + 1))
+      what="$(compare "$arch" "$name")"
+      if [ -z "$what" ]; then
+        runs_same=$((runs_same + 1))
+      else
+        differing+=("$name:$what")
+      fi
+    done
+    if [ ${#differing[@]} = 0 ]; then
+      scripts_same=$((scripts_same + 1))
+    else
+      echo "DIFFERS  $arch: $label"
+      for d in "${differing[@]}"; do
+        echo "    ${d}"
+        show_difference "$arch" "${d%%:*}"
+      done
+    fi
+  done
+  [ "$scripts_same" = ${#group_labels[@]} ] || differing_targets=$((differing_targets + 1))
+  printf '%-8s %d of %d scripts and deliverables the same as on x86-64 (%d of %d runs)\n' \
+    "$arch" "$scripts_same" ${#group_labels[@]} "$runs_same" "$runs_total"
+done
+
 ok=0
-[ "$scripts_same" = "$scripts_total" ] && [ "$refused" = 0 ] && [ "$cut_short" = 0 ] || ok=1
+[ "$differing_targets" = 0 ] && [ "$script_defects" = 0 ] || ok=1
 if [ -z "$keep" ]; then
   if [ "$ok" = 0 ]; then
     rm -rf "$work"

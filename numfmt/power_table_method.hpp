@@ -21,10 +21,14 @@ std::int32_t power_table_exponent_estimate(std::int32_t binary_exponent);
 
 // Sets count, digits and exponent (at most 16 digits, first non-zero, no
 // trailing zero) from the pattern of a finite non-zero double; the sign bit is
-// ignored and `out.sign` is left alone. The trace, when asked for, is filled
-// in; it is an out parameter rather than the result so that the conversion's
-// callers, which never look at it, do not pay for gathering it.
-void power_table_digits(std::uint64_t bits, decimal_digits& out,
-                        power_table_trace* trace = nullptr);
+// ignored and `out.sign` is left alone. Ordinary magnitudes take a straight
+// path through the steps; the result is always that of the plain steps.
+void power_table_digits(std::uint64_t bits, decimal_digits& out);
+
+// The same by the plain steps for every magnitude. The trace, when asked for,
+// is filled in; it is an out parameter rather than the result so that a
+// caller that never looks at it does not pay for gathering it.
+void power_table_digits_plain(std::uint64_t bits, decimal_digits& out,
+                              power_table_trace* trace = nullptr);
 
 } // namespace arith

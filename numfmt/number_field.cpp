@@ -87,9 +87,9 @@ std::int32_t measure_body(const decimal_digits& record, const field_request& req
 // 16 digits of the record, those from `taken` on made "0", laid in after
 // the leading zeros. Writes up to position_scratch characters at `cursor`;
 // those past the point and the A digits after it are scratch. The positions
-// one at a time (the plain loop in write_body) cost 5 to 10 ns more in a list
-// item, which has eight positions or more: the loop's end and the choice in
-// every position follow the value.
+// one at a time (the plain loop in write_body) cost about 10 ns more in a
+// list item, which has eight positions or more: the loop's end and the
+// choice in every position follow the value.
 constexpr std::int32_t fast_positions = 16;
 void put_positions_at_once(const decimal_digits& record, std::int32_t before, std::int32_t zeros,
                            std::int32_t taken, char* cursor) {

@@ -56,8 +56,10 @@ bool ordinary_octal_powers_digits(std::uint64_t bits, decimal_digits& out) {
     if (rest >= 64) {
         return false;
     }
-    const std::span<const power_of_ten> powers =
-        k > 0 ? octal_downward_powers() : octal_upward_powers();
+    // The sign of k follows the value: the table is picked by an index.
+    const power_of_ten* const tables[2] = {octal_upward_powers().data(),
+                                           octal_downward_powers().data()};
+    const power_of_ten* const powers = tables[k > 0 ? 1 : 0];
     const std::uint32_t units = rest & 7u;
     const std::uint32_t eights = rest >> 3;
     if (units != 0) {
@@ -66,7 +68,15 @@ bool ordinary_octal_powers_digits(std::uint64_t bits, decimal_digits& out) {
     if (eights != 0) {
         y = ordinary_product(y, powers[octal_digits_per_place + eights - 1].value);
     }
-    if (at_or_above(y, digit_limit)) {
+    // at_or_above(y, digit_limit) without its branch: whether y's exponent
+    // is that of the limit follows the value (y lies anywhere from about 0.1
+    // to 1), and a wrong guess of it costs more than both comparisons.
+    const unsigned ey = y.sign_exponent & 0x7FFFu;
+    constexpr unsigned el = digit_limit.sign_exponent & 0x7FFFu;
+    const bool above = static_cast<unsigned>(ey > el) |
+                       (static_cast<unsigned>(ey == el) &
+                        static_cast<unsigned>(y.significand >= digit_limit.significand));
+    if (above) {
         y = ordinary_product(y, nearest_one_tenth());
         k += 1;
     }

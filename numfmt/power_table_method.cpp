@@ -122,18 +122,16 @@ bool ordinary_scaled_integer(extended magnitude, extended power, std::uint64_t& 
 
 // Steps 1 to 5 for a normal |x| whose estimate asks for a scaling up by a
 // remembered power, 10^1 to 10^399: every normal double from about 10^-381
-// up to 10^17, and so every single-precision value up to 10^17, about 97 %
-// of the singles. The steps are the plain ones, in a straight line: the
-// memos are read in place, the extended product and its nearest integer are
-// the ordinary forms, which skip the classification of their operands and
-// the flags, and the second scaling, by one power of ten less, is made
-// alongside the first. The plain steps make it only when the first integer
-// reaches 10^18, which for random values happens in about 39 % of the cases
-// and cannot be foreseen; made anyway, it waits for nothing and a wrong
-// guess costs nothing. False, with nothing written, for any other magnitude
-// or for an outcome the plain steps handle on their own (a second integer
-// still too large); the plain steps are then taken from the start. The plain
-// loop, about 10 ns slower for a single:
+// up to 10^17, and so every normal single up to 10^17, about 72 % of the
+// single-precision patterns and nearly every value a program prints. The steps are the plain ones,
+// in a straight line: the estimate is the integer one, the power's memo is read in place, the
+// extended product and its nearest integer are the ordinary forms, which skip the classification of
+// their operands and the flags, and the second scaling, by one power of ten less, is made alongside
+// the first. The plain steps make it only when the first integer reaches 10^18, which for random
+// values happens in about 39 % of the cases and cannot be foreseen; made anyway, it waits for
+// nothing and a wrong guess costs nothing. False, with nothing written, for any other magnitude or
+// for an outcome the plain steps handle on their own (a second integer still too large); the plain
+// steps are then taken from the start. The plain loop, about 10 ns slower for a single:
 //     for (;;) {
 //         n = scaled_integer(magnitude, k, flags);
 //         if (n < 10^18) break;
@@ -149,8 +147,7 @@ bool ordinary_power_table_digits(std::uint64_t bits, decimal_digits& out) {
     const std::int32_t e = field - 1023;
     const extended magnitude{(bits << 11) | (1ull << 63),
                              static_cast<std::uint16_t>(e + extended_bias)};
-    const std::int32_t slot = e - lowest_e; // within the memo for every normal double
-    std::int32_t k = estimate_known[slot] ? estimate_memo[slot] : exponent_estimate(e);
+    std::int32_t k = power_table_integer_estimate(e);
     // Steps 2 and 3: both scalings, then the one the plain steps keep.
     const std::int32_t m = 18 - k;
     if (m < 1 || m >= memo_size) {
@@ -167,14 +164,16 @@ bool ordinary_power_table_digits(std::uint64_t bits, decimal_digits& out) {
         !ordinary_scaled_integer(magnitude, product_memo[m - 1], second)) {
         return false;
     }
+    // Which integer is kept follows the value; it is chosen by a mask.
     const bool low_estimate = first >= upper_limit;
-    std::uint64_t n = first;
-    if (low_estimate) {
-        if (second >= upper_limit && first != upper_limit) {
-            return false;
-        }
-        n = first == upper_limit ? lower_limit : second;
+    const bool exact = first == upper_limit;
+    if ((static_cast<unsigned>(low_estimate) & static_cast<unsigned>(!exact) &
+         static_cast<unsigned>(second >= upper_limit)) != 0) {
+        return false;
     }
+    const std::uint64_t raised = exact ? lower_limit : second;
+    const std::uint64_t keep_raised = 0 - static_cast<std::uint64_t>(low_estimate);
+    std::uint64_t n = (first & ~keep_raised) | (raised & keep_raised);
     k += static_cast<std::int32_t>(low_estimate);
     // Step 4.
     if (n < lower_limit) {

@@ -30,7 +30,7 @@ constexpr std::uint64_t eight_digit_lanes(std::uint32_t value) {
 // dropped, at least 1. In a word of digit lanes the last digit is the
 // highest byte, so the trailing zeros are the word's leading zero bytes.
 //
-// The plain form, one character at a time, about 3 ns slower per call:
+// The plain form, a pair at a time, makes a conversion about 5 ns slower:
 //     put_eight_digits(value / 100000000, out);
 //     put_eight_digits(value % 100000000, out + 8);
 //     int count = 16;

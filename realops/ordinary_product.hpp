@@ -33,8 +33,9 @@ constexpr bool product_is_ordinary(extended a, extended b) {
 // is at bit 127 or 126 follows the data (in about 39 % of the products of
 // random significands it is at 127), so both the shift and the rounding are
 // chosen without a branch: the bits below the kept 64 carry one into them
-// when above half a unit, or exactly half with an odd kept part. The plain
-// form, about 2 ns slower per product:
+// when above half a unit, or exactly half with an odd kept part. With the
+// plain form the conversions took about 4 ns (octal powers, one product)
+// and 12 ns (power table, two products) longer per value:
 //     if ((product >> 127) != 0) ++exponent; else product <<= 1;
 //     if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
 inline extended ordinary_product(extended a, extended b) {

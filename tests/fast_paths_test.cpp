@@ -152,6 +152,13 @@ void expect_same_digits(std::uint64_t bits) {
     ASSERT_EQ(fast.exponent, plain.exponent) << "power table " << std::hex << bits;
 }
 
+TEST(FastPaths, IntegerEstimateIsTheExtendedOne) {
+    for (std::int32_t e = -1100; e < 1100; ++e) {
+        ASSERT_EQ(arith::power_table_integer_estimate(e), arith::power_table_exponent_estimate(e))
+            << e;
+    }
+}
+
 TEST(FastPaths, ConversionMethodsGiveThePlainDigits) {
     std::vector<std::uint64_t> patterns;
     // Powers of ten and their neighbours, where the estimates are one too

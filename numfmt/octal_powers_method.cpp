@@ -39,8 +39,10 @@ void put_digits_of_scaled(extended y, std::int32_t k, decimal_digits& out);
 // the plain ones written out for the two places: the products are the
 // ordinary form, which skips the classification of the operands and the
 // flags. False, with nothing written, for any other magnitude; the plain
-// steps are then taken from the start. About 5 ns faster than the plain
-// steps for a single.
+// steps are then taken from the start. The plain loop over the places, with
+// the plain product, took about 6 ns more per value:
+//     for (place = 0; rest != 0; ++place, rest >>= 3)
+//         if (rest & 7) y = extended_multiply(y, powers[place * 7 + (rest & 7) - 1]);
 bool ordinary_octal_powers_digits(std::uint64_t bits, decimal_digits& out) {
     const auto field = static_cast<std::uint32_t>((bits >> 52) & 0x7FFu);
     if (field == 0) {
@@ -70,7 +72,8 @@ bool ordinary_octal_powers_digits(std::uint64_t bits, decimal_digits& out) {
     }
     // at_or_above(y, digit_limit) without its branch: whether y's exponent
     // is that of the limit follows the value (y lies anywhere from about 0.1
-    // to 1), and a wrong guess of it costs more than both comparisons.
+    // to 1), and a wrong guess of it costs more than both comparisons:
+    // about 2 ns per value.
     const unsigned ey = y.sign_exponent & 0x7FFFu;
     constexpr unsigned el = digit_limit.sign_exponent & 0x7FFFu;
     const bool above = static_cast<unsigned>(ey > el) |

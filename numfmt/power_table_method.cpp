@@ -131,7 +131,8 @@ bool ordinary_scaled_integer(extended magnitude, extended power, std::uint64_t& 
 // values happens in about 39 % of the cases and cannot be foreseen; made anyway, it waits for
 // nothing and a wrong guess costs nothing. False, with nothing written, for any other magnitude or
 // for an outcome the plain steps handle on their own (a second integer still too large); the plain
-// steps are then taken from the start. The plain loop, about 10 ns slower for a single:
+// steps are then taken from the start. The plain loop, with the plain product and integer, took
+// about 15 ns more per value:
 //     for (;;) {
 //         n = scaled_integer(magnitude, k, flags);
 //         if (n < 10^18) break;

@@ -137,6 +137,29 @@ void to_chars_shortest(benchmark::State& state) {
     count_values(state, static_cast<std::size_t>(-1));
 }
 
+// The fastest standard formatter on the singles themselves: shortest form,
+// or a fixed number of places in fixed or scientific form.
+void to_chars_float(benchmark::State& state, int form) {
+    const auto floats = bench_values().floats;
+    char text[64];
+    for (auto _ : state) {
+        for (const float value : floats) {
+            std::to_chars_result r{};
+            if (form == 0) {
+                r = std::to_chars(text, text + sizeof text, value);
+            } else if (form == 1) {
+                r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
+            } else {
+                r = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific,
+                                  6);
+            }
+            benchmark::DoNotOptimize(r);
+            benchmark::DoNotOptimize(text);
+        }
+    }
+    count_values(state, static_cast<std::size_t>(-1));
+}
+
 constexpr int repetitions = 5;
 
 void configure(benchmark::internal::Benchmark* b) {
@@ -163,10 +186,16 @@ void register_benchmarks() {
     configure(benchmark::RegisterBenchmark("snprintf/%9.3f", snprintf_field, "%9.3f"));
     configure(benchmark::RegisterBenchmark("snprintf/%.7E", snprintf_field, "%.7E"));
     configure(benchmark::RegisterBenchmark("to_chars/double", to_chars_shortest));
+    configure(benchmark::RegisterBenchmark("to_chars/float", to_chars_float, 0));
+    configure(benchmark::RegisterBenchmark("to_chars/float,fixed,3", to_chars_float, 1));
+    configure(benchmark::RegisterBenchmark("to_chars/float,scientific,6", to_chars_float, 2));
 }
 
 // Targets: an F8.3 or list-directed item in at most half the time of
-// snprintf of the same field; the conversion within twice std::to_chars.
+// snprintf of the same field, and at most the time of std::to_chars of a
+// field of the same kind (which writes no record and rounds in binary); the
+// conversion within twice std::to_chars of the double, and within 0.8 of the
+// shortest std::to_chars of the single.
 constexpr ratio_row summary_rows[] = {
     {"F8.3 statement, arithtest / %9.3f", "f8.3_statement/arithtest", "snprintf/%9.3f", 0.5},
     {"F8.3 statement, arithtest2 / %9.3f", "f8.3_statement/arithtest2", "snprintf/%9.3f", 0.5},
@@ -180,6 +209,26 @@ constexpr ratio_row summary_rows[] = {
      "to_chars/double", 2.0},
     {"to_decimal_digits, power table / to_chars", "to_decimal_digits/power_table",
      "to_chars/double", 2.0},
+    {"F8.3 statement, arithtest / to_chars fixed", "f8.3_statement/arithtest",
+     "to_chars/float,fixed,3", 1.0},
+    {"F8.3 statement, arithtest2 / to_chars fixed", "f8.3_statement/arithtest2",
+     "to_chars/float,fixed,3", 1.0},
+    {"F8.3 items, arithtest / to_chars fixed", "f8.3_items/arithtest", "to_chars/float,fixed,3",
+     1.0},
+    {"F8.3 items, arithtest2 / to_chars fixed", "f8.3_items/arithtest2", "to_chars/float,fixed,3",
+     1.0},
+    {"list statement, arithtest / to_chars sci", "list_statement/arithtest",
+     "to_chars/float,scientific,6", 1.0},
+    {"list statement, arithtest2 / to_chars sci", "list_statement/arithtest2",
+     "to_chars/float,scientific,6", 1.0},
+    {"list items, arithtest / to_chars sci", "list_items/arithtest", "to_chars/float,scientific,6",
+     1.0},
+    {"list items, arithtest2 / to_chars sci", "list_items/arithtest2",
+     "to_chars/float,scientific,6", 1.0},
+    {"to_decimal_digits, octal powers / to_chars f", "to_decimal_digits/octal_powers",
+     "to_chars/float", 0.8},
+    {"to_decimal_digits, power table / to_chars f", "to_decimal_digits/power_table",
+     "to_chars/float", 0.8},
 };
 
 } // namespace

@@ -183,8 +183,8 @@ void print_row(const char* sink_name, const char* label, double item, double flo
     const double ratio = item / floor;
     char verdict[24] = "";
     if (target > 0) {
-        std::snprintf(verdict, sizeof verdict, "<=%.1f %s", target,
-                      ratio <= target ? "met" : "MISSED");
+        std::snprintf(verdict, sizeof verdict, "<=%g %s", target,
+                      ratio <= target ? "met" : "not met");
     }
     std::printf("%-10s %-38s %9.1f %9.1f %7.2f  %s\n", sink_name, label, item, floor, ratio,
                 verdict);
@@ -228,8 +228,14 @@ int main(int argc, char** argv) {
         for (std::size_t i = 0; i < count; ++i) {
             m[i] = median(programs[i].micros);
         }
-        print_row(out.name, "arithtest / minimal C", m[arithtest], m[minimal], 1.2);
-        print_row(out.name, "arithtest2 / minimal C", m[arithtest2], m[minimal2], 0);
+        // Into /dev/null the write itself costs next to nothing, so the
+        // figure is the start-up, the self-test and the exit against the
+        // floor's; elsewhere the terminal or pipe layer adds the same to both.
+        const bool null_sink = &out == &sinks.front();
+        print_row(out.name, "arithtest / minimal C", m[arithtest], m[minimal],
+                  null_sink ? 1.05 : 1.2);
+        print_row(out.name, "arithtest2 / minimal C", m[arithtest2], m[minimal2],
+                  null_sink ? 1.05 : 0);
         print_row(out.name, "arithtest2 per byte / arithtest2", m[bytewise], m[arithtest2], 0);
         std::printf("%-10s   one write per byte: %+.1f us per run, %+.0f ns per byte\n", out.name,
                     m[bytewise] - m[arithtest2],

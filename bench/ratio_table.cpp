@@ -50,14 +50,14 @@ ratio_summary print_ratio_table(std::ostream& out, const ratio_reporter& times,
         if (row.target > 0) {
             const bool met = ratio <= row.target;
             summary.missed += met ? 0 : 1;
-            std::snprintf(target, sizeof target, "<=%.1f %s", row.target, met ? "met" : "MISSED");
+            std::snprintf(target, sizeof target, "<=%g %s", row.target, met ? "met" : "not met");
         }
         std::snprintf(line, sizeof line, "%-44s %9.1f %9.1f %7.2f  %s\n", row.label, item, base,
                       ratio, target);
         out << line;
     }
     if (summary.missed > 0) {
-        out << summary.missed << " of the targets missed\n";
+        out << summary.missed << " of the targets not met\n";
     } else if (summary.not_run == 0) {
         out << "every target met\n";
     }

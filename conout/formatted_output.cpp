@@ -90,10 +90,16 @@ void put_f_field(decimal_digits& record, std::int32_t w, std::int32_t d) {
                                 .width = w,
                                 .capacity = build.field_capacity};
     // A field that fits in the room left in the record is built right there,
-    // in its final place.
+    // in its final place, in whole words when the room past it allows.
     const auto width = static_cast<std::size_t>(w > 0 ? w : 0);
-    if (char* room = record_room(width); room != nullptr) {
-        if (layout_number_field_in(record, request, room)) {
+    std::size_t room_size = width + number_field_scratch;
+    char* room = record_room(room_size);
+    if (room == nullptr) {
+        room_size = width;
+        room = record_room(width);
+    }
+    if (room != nullptr) {
+        if (layout_number_field_in(record, request, room, room_size)) {
             take_record_room(width);
         } else {
             put_repeated(width, '*');

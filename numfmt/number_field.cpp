@@ -1,5 +1,8 @@
 #include "numfmt/number_field.hpp"
 
+#include <bit>
+#include <cstring>
+
 #include "numfmt/fill_bytes.hpp"
 
 namespace arith {
@@ -8,6 +11,7 @@ namespace {
 
 constexpr std::int32_t body_size = static_cast<std::int32_t>(sizeof(field_text{}.body));
 constexpr std::int32_t digit_capacity = static_cast<std::int32_t>(sizeof(decimal_digits{}.digits));
+constexpr std::int32_t body_scratch = static_cast<std::int32_t>(number_field_scratch);
 
 std::int32_t exponent_places(std::int32_t magnitude) {
     if (magnitude <= 9) {
@@ -76,10 +80,45 @@ std::int32_t measure_body(const decimal_digits& record, const field_request& req
     return length;
 }
 
+// The digit positions and the point as write_body lays them, for at most 16
+// positions,
+// written as whole words: the positions as they stand, then the same
+// positions from the B-th on once more, one place further, and the point
+// between. The positions are built in `area`: "0" everywhere, and the first
+// 16 digits of the record, those from `taken` on made "0", laid in after
+// the leading zeros. Writes up to position_scratch characters at `cursor`;
+// those past the point and the A digits after it are scratch. The positions
+// one at a time (the plain loop in write_body) cost about 10 ns more in a
+// list item, which has eight positions or more: the loop's end and the
+// choice in every position follow the value.
+constexpr std::int32_t fast_positions = 16;
+void put_positions_at_once(const decimal_digits& record, std::int32_t before, std::int32_t zeros,
+                           std::int32_t taken, char* cursor) {
+    constexpr std::uint64_t zero_characters = 0x3030303030303030ull;
+    char area[3 * fast_positions];
+    std::memset(area, '0', sizeof area);
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    std::memcpy(&first, record.digits, 8);
+    std::memcpy(&second, record.digits + 8, 8);
+    // The first character is the lowest byte: keep the `taken` lowest bytes.
+    const auto t = static_cast<std::uint32_t>(taken);
+    const std::uint64_t first_kept = t >= 8 ? ~0ull : (1ull << (8 * t)) - 1;
+    const std::uint64_t second_kept = t >= 16 ? ~0ull : t <= 8 ? 0 : (1ull << (8 * (t - 8))) - 1;
+    first = (first & first_kept) | (zero_characters & ~first_kept);
+    second = (second & second_kept) | (zero_characters & ~second_kept);
+    std::memcpy(area + zeros, &first, 8);
+    std::memcpy(area + zeros + 8, &second, 8);
+    std::memcpy(cursor, area, fast_positions);
+    std::memcpy(cursor + before + 1, area + before, fast_positions);
+    cursor[before] = '.';
+}
+
 // Writes the body itself at `cursor`: the sign, the digit positions with the
-// point among them, then the exponent.
+// point among them, then the exponent. With `scratch`, body_scratch
+// characters past the sign may be written.
 void write_body(const decimal_digits& record, const field_request& request, const body_parts& parts,
-                char* cursor) {
+                char* cursor, bool scratch) {
     const std::int32_t before = request.before;
     const std::int32_t after = request.after;
     const std::int32_t exponent_digits = request.exponent_digits;
@@ -101,13 +140,18 @@ void write_body(const decimal_digits& record, const field_request& request, cons
     if (taken > parts.count) {
         taken = parts.count;
     }
-    for (std::int32_t place = 0; place < positions; ++place) {
-        const std::int32_t index = place - zeros;
-        const bool shown = static_cast<std::uint32_t>(index) < static_cast<std::uint32_t>(taken);
-        const char digit = record.digits[shown ? index : 0];
-        cursor[place + (place >= before ? 1 : 0)] = digit_or_zero(shown, digit);
+    if (std::endian::native == std::endian::little && scratch && positions <= fast_positions) {
+        put_positions_at_once(record, before, zeros, taken, cursor);
+    } else {
+        for (std::int32_t place = 0; place < positions; ++place) {
+            const std::int32_t index = place - zeros;
+            const bool shown =
+                static_cast<std::uint32_t>(index) < static_cast<std::uint32_t>(taken);
+            const char digit = record.digits[shown ? index : 0];
+            cursor[place + (place >= before ? 1 : 0)] = digit_or_zero(shown, digit);
+        }
+        cursor[before] = '.';
     }
-    cursor[before] = '.';
     cursor += positions + 1;
     // Then the exponent: its letter, its sign and its digits.
     if (exponent_digits > 0) {
@@ -137,20 +181,31 @@ bool layout_number_field(const decimal_digits& record, const field_request& requ
     }
     // The blanks that right-align the text in the width.
     out.leading_blanks = request.width > length ? request.width - length : 0;
-    write_body(record, request, parts, out.body);
+    // The body has room for the scratch of the fast positions after the sign.
+    static_assert(body_size >= 1 + body_scratch);
+    write_body(record, request, parts, out.body, true);
     out.length = length;
     return true;
 }
 
-bool layout_number_field_in(const decimal_digits& record, const field_request& request, char* out) {
+bool layout_number_field_in(const decimal_digits& record, const field_request& request, char* out,
+                            std::size_t room) {
     body_parts parts{};
     const std::int32_t length = measure_body(record, request, parts);
     if (length < 0 || length > request.width) {
         return false;
     }
     const std::int32_t blanks = request.width - length;
-    fill_bytes(out, static_cast<std::size_t>(blanks), ' ');
-    write_body(record, request, parts, out + blanks);
+    const bool scratch = static_cast<std::size_t>(request.width) + body_scratch <= room;
+    if (scratch && blanks <= 16) {
+        // Sixteen blanks at once, the body over those past its blanks: the
+        // count of blanks follows the value, and a store of one size needs
+        // no choice among the sizes of fill_bytes.
+        std::memset(out, ' ', 16);
+    } else {
+        fill_bytes(out, static_cast<std::size_t>(blanks), ' ');
+    }
+    write_body(record, request, parts, out + blanks, scratch);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Laying out a rounded record in a field: sign, digits, point, exponent.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -51,9 +52,13 @@ bool layout_number_field(const decimal_digits& record, const field_request& requ
 
 // The same text written straight into `out` as exactly `request.width`
 // characters, its blanks first, for a caller that has the room at hand (the
-// record buffer) and wants the text only when it is that wide. False, and
-// nothing written, when the number cannot be laid out or needs more than the
-// width.
-bool layout_number_field_in(const decimal_digits& record, const field_request& request, char* out);
+// record buffer) and wants the text only when it is that wide. `room` is how
+// many characters may be written at `out`, at least the width; with
+// number_field_scratch more than the width, the text is built in whole words
+// and characters past it are scratch. False, and nothing written, when the
+// number cannot be laid out or needs more than the width.
+inline constexpr std::size_t number_field_scratch = 34;
+bool layout_number_field_in(const decimal_digits& record, const field_request& request, char* out,
+                            std::size_t room);
 
 } // namespace arith

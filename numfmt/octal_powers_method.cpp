@@ -2,9 +2,10 @@
 
 #include <cassert>
 
-#include "numfmt/digit_pairs.hpp"
 #include "numfmt/powers_of_ten.hpp"
+#include "numfmt/sixteen_digits.hpp"
 #include "realops/extended.hpp"
+#include "realops/ordinary_product.hpp"
 #include "realops/uint128.hpp"
 
 namespace arith {
@@ -24,13 +25,67 @@ constexpr extended digit_limit{0xFFFFFFFFFFFFFC66, 0x3FFE};
 constexpr int point = 124;
 constexpr fraction_word bias = static_cast<fraction_word>(922) << (point - 64);
 
-constexpr int digit_count = 16;
-
 // y >= limit for two positive normal values.
 bool at_or_above(extended y, extended limit) {
     const unsigned ey = y.sign_exponent & 0x7FFFu;
     const unsigned el = limit.sign_exponent & 0x7FFFu;
     return ey != el ? ey > el : y.significand >= limit.significand;
+}
+
+void put_digits_of_scaled(extended y, std::int32_t k, decimal_digits& out);
+
+// Steps 1 to 3 for a normal |x| whose decimal exponent estimate has two octal
+// places at most (|k| below 64): every normal double from about 10^-63 to
+// 10^63, and so every normal single, about 99 % of the singles. The steps are
+// the plain ones written out for the two places: the products are the
+// ordinary form, which skips the classification of the operands and the
+// flags. False, with nothing written, for any other magnitude; the plain
+// steps are then taken from the start. The plain loop over the places, with
+// the plain product, took about 6 ns more per value:
+//     for (place = 0; rest != 0; ++place, rest >>= 3)
+//         if (rest & 7) y = extended_multiply(y, powers[place * 7 + (rest & 7) - 1]);
+bool ordinary_octal_powers_digits(std::uint64_t bits, decimal_digits& out) {
+    const auto field = static_cast<std::uint32_t>((bits >> 52) & 0x7FFu);
+    if (field == 0) {
+        return false; // a subnormal
+    }
+    // |x| as an extended value: the fraction under the integer bit.
+    const std::uint32_t biased = field - 1023u + extended_bias;
+    extended y{(bits << 11) | (1ull << 63), static_cast<std::uint16_t>(biased)};
+    std::int32_t k =
+        octal_powers_exponent_estimate(biased, static_cast<std::uint32_t>(y.significand >> 56));
+    const std::uint32_t rest =
+        k < 0 ? 0u - static_cast<std::uint32_t>(k) : static_cast<std::uint32_t>(k);
+    if (rest >= 64) {
+        return false;
+    }
+    // The sign of k follows the value: the table is picked by an index.
+    const power_of_ten* const tables[2] = {octal_upward_powers().data(),
+                                           octal_downward_powers().data()};
+    const power_of_ten* const powers = tables[k > 0 ? 1 : 0];
+    const std::uint32_t units = rest & 7u;
+    const std::uint32_t eights = rest >> 3;
+    if (units != 0) {
+        y = ordinary_product(y, powers[units - 1].value);
+    }
+    if (eights != 0) {
+        y = ordinary_product(y, powers[octal_digits_per_place + eights - 1].value);
+    }
+    // at_or_above(y, digit_limit) without its branch: whether y's exponent
+    // is that of the limit follows the value (y lies anywhere from about 0.1
+    // to 1), and a wrong guess of it costs more than both comparisons:
+    // about 2 ns per value.
+    const unsigned ey = y.sign_exponent & 0x7FFFu;
+    constexpr unsigned el = digit_limit.sign_exponent & 0x7FFFu;
+    const bool above = static_cast<unsigned>(ey > el) |
+                       (static_cast<unsigned>(ey == el) &
+                        static_cast<unsigned>(y.significand >= digit_limit.significand));
+    if (above) {
+        y = ordinary_product(y, nearest_one_tenth());
+        k += 1;
+    }
+    put_digits_of_scaled(y, k, out);
+    return true;
 }
 
 } // namespace
@@ -45,6 +100,12 @@ std::int32_t octal_powers_exponent_estimate(std::uint32_t biased_exponent, std::
 }
 
 void octal_powers_digits(std::uint64_t bits, decimal_digits& out) {
+    if (!ordinary_octal_powers_digits(bits, out)) {
+        octal_powers_digits_plain(bits, out);
+    }
+}
+
+void octal_powers_digits_plain(std::uint64_t bits, decimal_digits& out) {
     unsigned flags = 0;
     extended y = extended_from_double(bits & ~sign_bit, flags);
 
@@ -75,7 +136,13 @@ void octal_powers_digits(std::uint64_t bits, decimal_digits& out) {
         y = extended_multiply(y, nearest_one_tenth(), flags);
         k += 1;
     }
+    put_digits_of_scaled(y, k, out);
+}
 
+namespace {
+
+// Steps 4 and 5 for the scaled y, below 1.
+void put_digits_of_scaled(extended y, std::int32_t k, decimal_digits& out) {
     // Step 4: sixteen exact digits of y + 922 * 2^-64. y is below 1 here, so
     // its binary exponent is -1 or less and the shift is at most 60.
     const int binary_exponent = static_cast<int>(y.sign_exponent & 0x7FFFu) - extended_bias;
@@ -95,16 +162,12 @@ void octal_powers_digits(std::uint64_t bits, decimal_digits& out) {
     const fraction_word low_product = static_cast<fraction_word>(lo) * ten_to_16;
     const fraction_word upper = static_cast<fraction_word>(hi) * ten_to_16 + (low_product >> 64);
     const std::uint64_t all = static_cast<std::uint64_t>(upper >> (point - 64));
-    put_eight_digits(static_cast<std::uint32_t>(all / 100000000u), out.digits);
-    put_eight_digits(static_cast<std::uint32_t>(all % 100000000u), out.digits + 8);
 
     // Step 5: no trailing zeros (the first digit is at least 1).
-    int count = digit_count;
-    while (count > 1 && out.digits[count - 1] == '0') {
-        --count;
-    }
-    out.count = static_cast<std::uint8_t>(count);
+    out.count = static_cast<std::uint8_t>(put_sixteen_digits(all, out.digits));
     out.exponent = static_cast<std::int16_t>(k);
 }
+
+} // namespace
 
 } // namespace arith

@@ -2,9 +2,10 @@
 
 #include <cassert>
 
-#include "numfmt/digit_pairs.hpp"
 #include "numfmt/powers_of_ten.hpp"
+#include "numfmt/sixteen_digits.hpp"
 #include "realops/extended.hpp"
+#include "realops/ordinary_product.hpp"
 
 namespace arith {
 
@@ -70,6 +71,121 @@ constexpr std::int32_t estimate_count = 2200;
 std::int16_t estimate_memo[estimate_count];
 bool estimate_known[estimate_count];
 
+// Step 1's estimate for the binary exponent e, each made once when first
+// asked for.
+std::int32_t exponent_estimate(std::int32_t e) {
+    const std::int32_t slot = e - lowest_e;
+    if (slot < 0 || slot >= estimate_count) {
+        return power_table_exponent_estimate(e);
+    }
+    if (!estimate_known[slot]) {
+        estimate_memo[slot] = static_cast<std::int16_t>(power_table_exponent_estimate(e));
+        estimate_known[slot] = true;
+    }
+    return estimate_memo[slot];
+}
+
+// Step 5: the 17 leading of the 18 digits, rounded to 16 (the 18th digit
+// is never looked at). This is round_digits to 16 places, carried out on
+// the integer instead of its characters: the 17th digit alone decides,
+// "5" to "9" raise the sixteen by one unit, and sixteen nines that carry
+// out become "1" one place up. The sixteen then go out at once, and trailing
+// zeros are dropped. The sixteen and the deciding digit come from two
+// quotients of n that do not wait for each other; whether the digit raises
+// follows the value, so it is added rather than branched on.
+void put_rounded_sixteen(std::uint64_t n, std::int32_t k, decimal_digits& out) {
+    const std::uint64_t sixteen = n / 100;
+    const std::uint64_t decider = n / 10 - sixteen * 10;
+    std::uint64_t kept = sixteen + static_cast<std::uint64_t>(decider >= 5);
+    if (kept == sixteen_digit_limit) {
+        kept = sixteen_digit_limit / 10;
+        k += 1;
+    }
+    out.count = static_cast<std::uint8_t>(put_sixteen_digits(kept, out.digits));
+    out.exponent = static_cast<std::int16_t>(k);
+}
+
+// Step 2's scaled integer for a normal magnitude and power whose product has
+// its leading bit at 2^0 to 2^62: the nearest integer of the rounded product,
+// ties to even, which is extended_to_u64 of it. False, and nothing set, for a
+// product outside that range.
+bool ordinary_scaled_integer(extended magnitude, extended power, std::uint64_t& n) {
+    constexpr std::uint64_t half = 1ull << 63;
+    const extended scaled = ordinary_product(magnitude, power);
+    const auto shift = static_cast<std::uint32_t>(extended_bias + 63 - scaled.sign_exponent);
+    if (shift - 1u >= 63u) {
+        return false;
+    }
+    const std::uint64_t integer = scaled.significand >> shift;
+    const std::uint64_t rest = scaled.significand << (64 - shift);
+    n = integer + static_cast<std::uint64_t>(rest > half - (integer & 1u));
+    return true;
+}
+
+// Steps 1 to 5 for a normal |x| whose estimate asks for a scaling up by a
+// remembered power, 10^1 to 10^399: every normal double from about 10^-381
+// up to 10^17, and so every normal single up to 10^17, about 72 % of the
+// single-precision patterns and nearly every value a program prints. The steps are the plain ones,
+// in a straight line: the estimate is the integer one, the power's memo is read in place, the
+// extended product and its nearest integer are the ordinary forms, which skip the classification of
+// their operands and the flags, and the second scaling, by one power of ten less, is made alongside
+// the first. The plain steps make it only when the first integer reaches 10^18, which for random
+// values happens in about 39 % of the cases and cannot be foreseen; made anyway, it waits for
+// nothing and a wrong guess costs nothing. False, with nothing written, for any other magnitude or
+// for an outcome the plain steps handle on their own (a second integer still too large); the plain
+// steps are then taken from the start. The plain loop, with the plain product and integer, took
+// about 15 ns more per value:
+//     for (;;) {
+//         n = scaled_integer(magnitude, k, flags);
+//         if (n < 10^18) break;
+//         k += 1;
+//         if (n == 10^18) { n = 10^17; break; }
+//     }
+bool ordinary_power_table_digits(std::uint64_t bits, decimal_digits& out) {
+    const auto field = static_cast<std::int32_t>((bits >> 52) & 0x7FFu);
+    if (field == 0) {
+        return false; // a subnormal
+    }
+    // Step 1: |x| as an extended value, the fraction under the integer bit.
+    const std::int32_t e = field - 1023;
+    const extended magnitude{(bits << 11) | (1ull << 63),
+                             static_cast<std::uint16_t>(e + extended_bias)};
+    std::int32_t k = power_table_integer_estimate(e);
+    // Steps 2 and 3: both scalings, then the one the plain steps keep.
+    const std::int32_t m = 18 - k;
+    if (m < 1 || m >= memo_size) {
+        return false;
+    }
+    if (!product_known[m] || !product_known[m - 1]) {
+        unsigned flags = 0;
+        memo_power(m, flags);
+        memo_power(m - 1, flags);
+    }
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    if (!ordinary_scaled_integer(magnitude, product_memo[m], first) ||
+        !ordinary_scaled_integer(magnitude, product_memo[m - 1], second)) {
+        return false;
+    }
+    // Which integer is kept follows the value; it is chosen by a mask.
+    const bool low_estimate = first >= upper_limit;
+    const bool exact = first == upper_limit;
+    if ((static_cast<unsigned>(low_estimate) & static_cast<unsigned>(!exact) &
+         static_cast<unsigned>(second >= upper_limit)) != 0) {
+        return false;
+    }
+    const std::uint64_t raised = exact ? lower_limit : second;
+    const std::uint64_t keep_raised = 0 - static_cast<std::uint64_t>(low_estimate);
+    std::uint64_t n = (first & ~keep_raised) | (raised & keep_raised);
+    k += static_cast<std::int32_t>(low_estimate);
+    // Step 4.
+    if (n < lower_limit) {
+        n = lower_limit;
+    }
+    put_rounded_sixteen(n, k, out);
+    return true;
+}
+
 } // namespace
 
 std::int32_t power_table_exponent_estimate(std::int32_t binary_exponent) {
@@ -83,24 +199,20 @@ std::int32_t power_table_exponent_estimate(std::int32_t binary_exponent) {
     return negative ? -rounded : rounded;
 }
 
-void power_table_digits(std::uint64_t bits, decimal_digits& out, power_table_trace* trace) {
+void power_table_digits(std::uint64_t bits, decimal_digits& out) {
+    if (!ordinary_power_table_digits(bits, out)) {
+        power_table_digits_plain(bits, out, nullptr);
+    }
+}
+
+void power_table_digits_plain(std::uint64_t bits, decimal_digits& out, power_table_trace* trace) {
     unsigned flags = 0;
     const extended magnitude = extended_from_double(bits & ~sign_bit, flags);
 
     // Step 1: |x| = 1.f * 2^e, k = round(e * log10(2)).
     const std::int32_t e =
         static_cast<std::int32_t>(magnitude.sign_exponent & 0x7FFFu) - extended_bias;
-    std::int32_t k = 0;
-    const std::int32_t slot = e - lowest_e;
-    if (slot >= 0 && slot < estimate_count) {
-        if (!estimate_known[slot]) {
-            estimate_memo[slot] = static_cast<std::int16_t>(power_table_exponent_estimate(e));
-            estimate_known[slot] = true;
-        }
-        k = estimate_memo[slot];
-    } else {
-        k = power_table_exponent_estimate(e);
-    }
+    std::int32_t k = exponent_estimate(e);
     const std::int32_t estimate = k;
 
     // Steps 2 and 3: scale to 18 integer digits; a result of 10^18 or more
@@ -137,29 +249,8 @@ void power_table_digits(std::uint64_t bits, decimal_digits& out, power_table_tra
         raised = true;
     }
 
-    // Step 5: the 17 leading of the 18 digits, rounded to 16 (the 18th digit
-    // is never looked at). This is round_digits to 16 places, carried out on
-    // the integer instead of its characters: the 17th digit alone decides,
-    // "5" to "9" raise the sixteen by one unit, and sixteen nines that carry
-    // out become "1" one place up. The sixteen then go out as two runs of
-    // eight from their own quotients, and trailing zeros are dropped.
-    // The sixteen and the deciding digit come from two quotients of n that
-    // do not wait for each other.
-    const std::uint64_t sixteen = n / 100;
-    const std::uint64_t decider = n / 10 - sixteen * 10;
-    std::uint64_t kept = sixteen + (decider >= 5 ? 1 : 0);
-    if (kept == sixteen_digit_limit) {
-        kept = sixteen_digit_limit / 10;
-        k += 1;
-    }
-    put_eight_digits(static_cast<std::uint32_t>(kept / 100000000u), out.digits);
-    put_eight_digits(static_cast<std::uint32_t>(kept % 100000000u), out.digits + 8);
-    int count = 16;
-    while (count > 1 && out.digits[count - 1] == '0') {
-        --count;
-    }
-    out.count = static_cast<std::uint8_t>(count);
-    out.exponent = static_cast<std::int16_t>(k);
+    // Step 5.
+    put_rounded_sixteen(n, k, out);
     if (trace != nullptr) {
         *trace =
             power_table_trace{.estimate = estimate, .passes = passes, .raised_to_minimum = raised};

@@ -19,12 +19,29 @@ struct power_table_trace {
 // round(e * log10(2)) in extended arithmetic, for the binary exponent e.
 std::int32_t power_table_exponent_estimate(std::int32_t binary_exponent);
 
+// The same in integer arithmetic for e from -1100 to 1099, which holds every
+// binary exponent of a normal double: e * log10(2) with log10(2) in 32
+// fraction bits, plus one half, floored. Its error stays below 3 * 10^-7 over
+// that range, and no e * log10(2) there lies nearer than 3.5 * 10^-5 to a
+// half, so both round alike (the tests compare every e). It needs neither a
+// product nor the memo of the extended estimates, whose pages a short run
+// would otherwise have to bring in.
+constexpr std::int32_t power_table_integer_estimate(std::int32_t binary_exponent) {
+    constexpr std::int64_t log10_of_2_in_32_bits = 1292913986; // round(log10(2) * 2^32)
+    return static_cast<std::int32_t>(
+        (binary_exponent * log10_of_2_in_32_bits + (std::int64_t{1} << 31)) >> 32);
+}
+
 // Sets count, digits and exponent (at most 16 digits, first non-zero, no
 // trailing zero) from the pattern of a finite non-zero double; the sign bit is
-// ignored and `out.sign` is left alone. The trace, when asked for, is filled
-// in; it is an out parameter rather than the result so that the conversion's
-// callers, which never look at it, do not pay for gathering it.
-void power_table_digits(std::uint64_t bits, decimal_digits& out,
-                        power_table_trace* trace = nullptr);
+// ignored and `out.sign` is left alone. Ordinary magnitudes take a straight
+// path through the steps; the result is always that of the plain steps.
+void power_table_digits(std::uint64_t bits, decimal_digits& out);
+
+// The same by the plain steps for every magnitude. The trace, when asked for,
+// is filled in; it is an out parameter rather than the result so that a
+// caller that never looks at it does not pay for gathering it.
+void power_table_digits_plain(std::uint64_t bits, decimal_digits& out,
+                              power_table_trace* trace = nullptr);
 
 } // namespace arith

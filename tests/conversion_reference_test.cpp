@@ -658,7 +658,7 @@ TEST(ConversionReference, PowerTableNeedsAtMostOneCorrection) {
     for (std::uint64_t bits : patterns) {
         arith::decimal_digits record{};
         arith::power_table_trace trace{};
-        arith::power_table_digits(bits, record, &trace);
+        arith::power_table_digits_plain(bits, record, &trace);
         EXPECT_GE(trace.passes, 1);
         EXPECT_LE(trace.passes, 2) << std::hex << bits;
         corrected += trace.passes > 1 ? 1 : 0;

@@ -1,0 +1,62 @@
+// The sixteen digits of a conversion's result written at once, with the
+// count left when trailing zeros are dropped.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "numfmt/digit_pairs.hpp"
+
+namespace arith {
+
+// The eight decimal digits of `value` (below 10^8) as eight byte lanes of a
+// word, each 0 to 9, the first digit in the lowest byte. Each split divides
+// every lane of the word at once by a multiplication: the two halves by
+// 10^4, then the four pairs by 100 (t * 10486 >> 20 is t / 100 for every t
+// below 10^4), then the eight digits by 10 (t * 103 >> 10 is t / 10 for
+// every t below 100). No lane's product reaches the next lane.
+constexpr std::uint64_t eight_digit_lanes(std::uint32_t value) {
+    const std::uint64_t high = value / 10000u;
+    const std::uint64_t quads = high | (value - high * 10000u) << 32;
+    const std::uint64_t hundreds = ((quads * 10486u) >> 20) & 0x0000007F0000007Full;
+    const std::uint64_t pairs = hundreds | (quads - hundreds * 100u) << 16;
+    const std::uint64_t tens = ((pairs * 103u) >> 10) & 0x000F000F000F000Full;
+    return tens | (pairs - tens * 10u) << 8;
+}
+
+// Writes the sixteen digits of `value` (below 10^16, leading zeros kept) at
+// `out` and returns how many of them are left when the trailing zeros are
+// dropped, at least 1. In a word of digit lanes the last digit is the
+// highest byte, so the trailing zeros are the word's leading zero bytes.
+//
+// The plain form, a pair at a time, makes a conversion about 5 ns slower:
+//     put_eight_digits(value / 100000000, out);
+//     put_eight_digits(value % 100000000, out + 8);
+//     int count = 16;
+//     while (count > 1 && out[count - 1] == '0') --count;
+inline int put_sixteen_digits(std::uint64_t value, char* out) {
+    const auto upper = static_cast<std::uint32_t>(value / 100000000u);
+    const auto lower = static_cast<std::uint32_t>(value % 100000000u);
+    if constexpr (std::endian::native != std::endian::little) {
+        put_eight_digits(upper, out);
+        put_eight_digits(lower, out + 8);
+        int count = 16;
+        while (count > 1 && out[count - 1] == '0') {
+            --count;
+        }
+        return count;
+    }
+    constexpr std::uint64_t zeros = 0x3030303030303030ull; // eight "0" characters
+    const std::uint64_t first = eight_digit_lanes(upper);
+    const std::uint64_t second = eight_digit_lanes(lower);
+    const std::uint64_t first_text = first | zeros;
+    const std::uint64_t second_text = second | zeros;
+    std::memcpy(out, &first_text, 8);
+    std::memcpy(out + 8, &second_text, 8);
+    const int count =
+        second != 0 ? 16 - std::countl_zero(second) / 8 : 8 - std::countl_zero(first | 1u) / 8;
+    return count;
+}
+
+} // namespace arith

@@ -1,0 +1,338 @@
+// The fast paths of the number paths against the plain steps they stand in
+// for, over seeded values and the edges of each path: the ordinary extended
+// product and integer, the straight paths of both conversion methods, the
+// sixteen digits at once and the digit positions in whole words.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "numfmt/digit_pairs.hpp"
+#include "numfmt/number_field.hpp"
+#include "numfmt/octal_powers_method.hpp"
+#include "numfmt/power_table_method.hpp"
+#include "numfmt/sixteen_digits.hpp"
+#include "numfmt/widen.hpp"
+#include "realops/extended.hpp"
+#include "realops/ordinary_product.hpp"
+#include "support/digit_records.hpp"
+
+namespace {
+
+using arith::extended;
+
+constexpr int seeded_cases = 200000;
+
+std::uint64_t double_bits(double value) {
+    return std::bit_cast<std::uint64_t>(value);
+}
+
+// ---------------------------------------------------------------------------
+// The ordinary product and integer.
+
+extended normal(std::uint64_t significand, unsigned biased, bool negative = false) {
+    return extended{significand | (1ull << 63),
+                    static_cast<std::uint16_t>((negative ? 0x8000u : 0u) | biased)};
+}
+
+void expect_same_product(extended a, extended b) {
+    ASSERT_TRUE(arith::product_is_ordinary(a, b));
+    unsigned flags = 0;
+    const extended plain = arith::extended_multiply(a, b, flags);
+    const extended fast = arith::ordinary_product(a, b);
+    EXPECT_EQ(fast.significand, plain.significand)
+        << std::hex << a.significand << " " << a.sign_exponent << " * " << b.significand << " "
+        << b.sign_exponent;
+    EXPECT_EQ(fast.sign_exponent, plain.sign_exponent)
+        << std::hex << a.significand << " " << a.sign_exponent << " * " << b.significand << " "
+        << b.sign_exponent;
+}
+
+TEST(FastPaths, OrdinaryProductIsExtendedMultiply) {
+    struct edge {
+        std::uint64_t a;
+        std::uint64_t b;
+        const char* what;
+    };
+    const edge edges[] = {
+        {1ull << 63, 1ull << 63, "1 * 1: exact, leading one at bit 126"},
+        {~0ull, ~0ull, "largest significands: leading one at bit 127"},
+        {~0ull, (1ull << 63) | 1, "rounds up to 10.000...0: the carry out of the kept bits"},
+        {0xC000000000000000, 0x8000000000000001, "three quarters above a unit: up"},
+        {0x8000000000000001, 0x8000000000000001, "a quarter unit below: down"},
+        {0x8000000000000003, 0xAAAAAAAAAAAAAAAB, "near a tie"},
+        {0xCCCCCCCCCCCCCCCD, 0xA000000000000000, "one tenth times ten"},
+        {0x8000000000000001, 0xFFFFFFFFFFFFFFFE, "kept part odd"},
+    };
+    for (const edge& e : edges) {
+        SCOPED_TRACE(e.what);
+        expect_same_product(normal(e.a, 0x3FFF), normal(e.b, 0x3FFF));
+        expect_same_product(normal(e.a, 0x3FFF, true), normal(e.b, 0x4100));
+    }
+    // Exact ties at bit 64, kept part even and odd: a = 2^63 + x, b = 2^63 + 1
+    // with the low product half a unit.
+    for (std::uint64_t low = 0; low < 64; ++low) {
+        expect_same_product(normal(1ull << 63, 0x3FFF), normal(low, 0x3FFF));
+        expect_same_product(normal(0xFFFFFFFFFFFFFFFF - low, 0x3FFF), normal(1ull << 62, 0x3FFF));
+    }
+    // The ends of the ordinary range.
+    expect_same_product(normal(~0ull, 1), normal(~0ull, 0x3FFF));
+    expect_same_product(normal(~0ull, 0x7FFC), normal(~0ull, 0x3FFF));
+    std::mt19937_64 engine(15);
+    for (int i = 0; i < seeded_cases; ++i) {
+        // Mostly the operands of the conversion: values of the double range
+        // times powers of ten; every significand pattern.
+        const unsigned ea = 0x3FFF - 1100 + static_cast<unsigned>(engine() % 2200);
+        const unsigned eb = 0x3FFF - 1100 + static_cast<unsigned>(engine() % 2200);
+        std::uint64_t sa = engine();
+        std::uint64_t sb = engine();
+        if (i % 4 == 0) {
+            sa &= ~0ull << 40; // a short significand, as a widened single has
+        }
+        if (i % 8 == 1) {
+            sb = ~0ull - (sb & 0xFF); // all ones above: carries
+        }
+        expect_same_product(normal(sa, ea, (i & 1) != 0), normal(sb, eb));
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+TEST(FastPaths, OrdinaryIntegerIsExtendedToU64) {
+    std::vector<extended> values;
+    for (unsigned power = 0; power < 70; ++power) {
+        const unsigned biased = 0x3FFF + power;
+        for (const std::uint64_t significand : {1ull << 63, ~0ull, 0xC000000000000000ull,
+                                                0xA000000000000000ull, 0x8000000000000001ull}) {
+            values.push_back(normal(significand, biased));
+        }
+        // Exact halves below the point, with even and odd integer parts.
+        if (power < 63) {
+            const std::uint64_t half = 1ull << (62 - power);
+            values.push_back(normal((1ull << 63) | half, biased));
+            values.push_back(normal((1ull << 63) | half | (half << 1), biased));
+        }
+    }
+    values.push_back(normal(0xC000000000000000, 0x3FFE)); // 0.75
+    values.push_back(normal(1ull << 63, 0x3FFE));         // 0.5: to even, 0
+    values.push_back(normal(~0ull, 0x3FFD));              // just below 0.5
+    std::mt19937_64 engine(16);
+    for (int i = 0; i < seeded_cases; ++i) {
+        values.push_back(normal(engine(), 0x3FFF - 2 + static_cast<unsigned>(engine() % 70)));
+    }
+    for (const extended value : values) {
+        ASSERT_EQ(arith::ordinary_to_u64(value), arith::extended_to_u64(value))
+            << std::hex << value.significand << " " << value.sign_exponent;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The straight paths of the conversion methods.
+
+void expect_same_digits(std::uint64_t bits) {
+    arith::decimal_digits fast{};
+    arith::decimal_digits plain{};
+    arith::octal_powers_digits(bits, fast);
+    arith::octal_powers_digits_plain(bits, plain);
+    ASSERT_EQ(arith_test::digit_text(fast), arith_test::digit_text(plain))
+        << "octal powers " << std::hex << bits;
+    ASSERT_EQ(fast.exponent, plain.exponent) << "octal powers " << std::hex << bits;
+    fast = {};
+    plain = {};
+    arith::power_table_digits(bits, fast);
+    arith::power_table_digits_plain(bits, plain);
+    ASSERT_EQ(arith_test::digit_text(fast), arith_test::digit_text(plain))
+        << "power table " << std::hex << bits;
+    ASSERT_EQ(fast.exponent, plain.exponent) << "power table " << std::hex << bits;
+}
+
+TEST(FastPaths, IntegerEstimateIsTheExtendedOne) {
+    for (std::int32_t e = -1100; e < 1100; ++e) {
+        ASSERT_EQ(arith::power_table_integer_estimate(e), arith::power_table_exponent_estimate(e))
+            << e;
+    }
+}
+
+TEST(FastPaths, ConversionMethodsGiveThePlainDigits) {
+    std::vector<std::uint64_t> patterns;
+    // Powers of ten and their neighbours, where the estimates are one too
+    // low and the integers land on 10^17 and 10^18.
+    for (int i = -320; i <= 308; ++i) {
+        const std::string text = "1e" + std::to_string(i);
+        const std::uint64_t bits = double_bits(std::strtod(text.c_str(), nullptr));
+        for (std::uint64_t step = 0; step < 3; ++step) {
+            patterns.push_back(bits - step);
+            patterns.push_back(bits + step);
+        }
+    }
+    // The ends of the ranges: the smallest and largest normal and
+    // subnormal doubles, and every binary exponent at its ends.
+    for (std::uint64_t field = 0; field < 0x7FF; ++field) {
+        patterns.push_back(field << 52);
+        patterns.push_back((field << 52) | ((1ull << 52) - 1));
+        patterns.push_back((field << 52) | 1);
+    }
+    // The singles at the ends of their range and near 10^17, where the
+    // straight path of the power-table method ends.
+    for (const std::uint32_t real : {0x00000001u, 0x007FFFFFu, 0x00800000u, 0x7F7FFFFFu,
+                                     0x5BB1A2BCu, 0x5BB1A2BDu, 0x5C5E0B6Bu, 0x5C5E0B6Cu}) {
+        patterns.push_back(arith::double_bits_from_real(real));
+    }
+    std::mt19937_64 engine(17);
+    for (int i = 0; i < seeded_cases; ++i) {
+        const std::uint64_t bits = engine() & ~(1ull << 63);
+        const std::uint64_t field = (bits >> 52) & 0x7FF;
+        if (field == 0x7FF || bits == 0) {
+            continue;
+        }
+        patterns.push_back(bits);
+        patterns.push_back(
+            arith::double_bits_from_real(static_cast<std::uint32_t>(engine()) & 0x7F7FFFFFu) | 1);
+    }
+    for (const std::uint64_t bits : patterns) {
+        if ((bits & ~(1ull << 63)) == 0 || ((bits >> 52) & 0x7FF) == 0x7FF) {
+            continue;
+        }
+        expect_same_digits(bits);
+        expect_same_digits(bits | (1ull << 63));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Sixteen digits at once.
+
+TEST(FastPaths, SixteenDigitsAtOnceAreThoseOneByOne) {
+    std::vector<std::uint64_t> values = {0,
+                                         1,
+                                         9,
+                                         10,
+                                         99999999,
+                                         100000000,
+                                         1000000000000000,
+                                         1000000000000001,
+                                         9999999999999999,
+                                         1234567800000000,
+                                         1234567890123450,
+                                         5000000000000000,
+                                         4500000000000000};
+    for (std::uint64_t p = 1; p < 10000000000000000ull; p *= 10) {
+        values.push_back(p);
+        values.push_back(p - 1);
+        values.push_back(p * 9);
+    }
+    std::mt19937_64 engine(18);
+    for (int i = 0; i < seeded_cases; ++i) {
+        std::uint64_t value = engine() % 10000000000000000ull;
+        // Cut to a random number of leading digits, for trailing zeros.
+        std::uint64_t unit = 1;
+        for (std::uint64_t places = engine() % 17; places > 0; --places) {
+            unit *= 10;
+        }
+        values.push_back(value / unit * unit);
+    }
+    for (const std::uint64_t value : values) {
+        char fast[18];
+        char plain[18];
+        std::memset(fast, '7', sizeof fast);
+        std::memset(plain, '7', sizeof plain);
+        const int fast_count = arith::put_sixteen_digits(value, fast);
+        arith::put_eight_digits(static_cast<std::uint32_t>(value / 100000000), plain);
+        arith::put_eight_digits(static_cast<std::uint32_t>(value % 100000000), plain + 8);
+        int plain_count = 16;
+        while (plain_count > 1 && plain[plain_count - 1] == '0') {
+            --plain_count;
+        }
+        ASSERT_EQ(std::string(fast, 18), std::string(plain, 18)) << value;
+        ASSERT_EQ(fast_count, plain_count) << value;
+    }
+}
+
+TEST(FastPaths, EightDigitLanesAreTheDigits) {
+    for (const std::uint32_t value :
+         {0u, 1u, 10u, 99u, 100u, 9999u, 10000u, 12345678u, 99999999u, 90909090u, 10000001u}) {
+        const std::uint64_t lanes = arith::eight_digit_lanes(value);
+        std::uint32_t rest = value;
+        for (int place = 7; place >= 0; --place) {
+            EXPECT_EQ((lanes >> (8 * place)) & 0xFF, rest % 10) << value << " place " << place;
+            rest /= 10;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Digit positions in whole words.
+
+// The field through the plain positions (no room past the width) and
+// through the whole words (room for the scratch), which must agree.
+void expect_same_field(const arith::decimal_digits& record, const arith::field_request& request) {
+    const auto width = static_cast<std::size_t>(request.width);
+    std::vector<char> plain(width + arith::number_field_scratch, '#');
+    std::vector<char> fast(width + arith::number_field_scratch, '#');
+    const bool plain_built = arith::layout_number_field_in(record, request, plain.data(), width);
+    const bool fast_built =
+        arith::layout_number_field_in(record, request, fast.data(), fast.size());
+    ASSERT_EQ(fast_built, plain_built);
+    if (plain_built) {
+        ASSERT_EQ(std::string(fast.data(), width), std::string(plain.data(), width))
+            << arith_test::digit_text(record) << "e" << record.exponent << " B" << request.before
+            << " A" << request.after << " E" << request.exponent_digits << " w" << request.width;
+        // Nothing is written past the width without the room for it.
+        ASSERT_EQ(std::string(plain.data() + width, arith::number_field_scratch),
+                  std::string(arith::number_field_scratch, '#'));
+    }
+}
+
+TEST(FastPaths, DigitPositionsInWordsAreThoseOneByOne) {
+    std::mt19937_64 engine(19);
+    const char digits[] = "0123456789";
+    for (int i = 0; i < seeded_cases; ++i) {
+        const auto count = static_cast<std::size_t>(engine() % 17);
+        std::string text;
+        for (std::size_t d = 0; d < count; ++d) {
+            text += digits[d == 0 ? 1 + engine() % 9 : engine() % 10];
+        }
+        if (count == 1 && engine() % 8 == 0) {
+            text = "0";
+        }
+        const int exponent = static_cast<int>(engine() % 24) - 8;
+        const arith::decimal_digits record = arith_test::make_record(text, exponent);
+        const bool exponent_form = engine() % 3 == 0;
+        arith::field_request request{};
+        request.sign = engine() % 2 == 0 ? '-' : '\0';
+        request.before = static_cast<std::int32_t>(engine() % 10);
+        request.after = static_cast<std::int32_t>(engine() % 12);
+        request.exponent_digits = exponent_form ? 1 + static_cast<std::int32_t>(engine() % 3) : 0;
+        request.exponent_letter = exponent_form && engine() % 2 == 0 ? 'E' : '\0';
+        request.width = static_cast<std::int32_t>(engine() % 32);
+        request.capacity = engine() % 2 == 0 ? 255 : 136;
+        expect_same_field(record, request);
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+TEST(FastPaths, DigitPositionsAtTheirEdges) {
+    // Sixteen positions, the most in words; leading zeros filling them; no
+    // digit taken; every count of digits taken.
+    const arith::decimal_digits sixteen = arith_test::make_record("1234567890123456", 3);
+    for (std::int32_t before = 0; before <= 16; ++before) {
+        for (std::int32_t after = 0; before + after <= 18; ++after) {
+            expect_same_field(sixteen, {'-', before, after, 0, 0, 24, 255});
+            expect_same_field(sixteen, {0, before, after, 3, 'E', 28, 255});
+        }
+    }
+    for (int exponent = -20; exponent <= 2; ++exponent) {
+        expect_same_field(arith_test::make_record("9876543", exponent), {0, 2, 14, 0, 0, 20, 255});
+    }
+    expect_same_field(arith_test::make_record("", 0), {0, 0, 7, 0, 0, 16, 255});
+    expect_same_field(arith_test::make_record("0", 0), {0, 1, 0, 0, 0, 2, 255});
+}
+
+} // namespace

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "support/process.hpp"
+#include "tools/script.hpp"
 
 namespace arith {
 namespace {
@@ -183,6 +184,35 @@ TEST(DriverCommandLine, HelpNamesEveryStatementOptionAndExitStatus) {
         const std::size_t at = r.out.find(line, from);
         EXPECT_NE(at, std::string::npos) << "missing or out of order: " << line;
         from = at == std::string::npos ? from : at;
+    }
+}
+
+// The help's statement lines are those of its first section that begin with
+// two blanks and a word; the word names the statement.
+TEST(DriverCommandLine, HelpListsTheStatementsTheParserKnowsInItsOrder) {
+    const process_result r = run_process(testing::arithscript_path(), {"--help"});
+    const std::size_t begin = r.out.find("\nStatements, ");
+    const std::size_t end = r.out.find("\n\n", begin + 1);
+    ASSERT_NE(begin, std::string::npos) << r.out;
+    ASSERT_NE(end, std::string::npos) << r.out;
+    std::vector<std::string> listed;
+    std::size_t at = r.out.find('\n', begin + 1);
+    while (at < end) {
+        const std::size_t next = r.out.find('\n', at + 1);
+        const std::string line = r.out.substr(at + 1, next - at - 1);
+        if (line.size() > 2 && line.compare(0, 2, "  ") == 0 && line[2] != ' ') {
+            listed.push_back(line.substr(2, line.find(' ', 2) - 2));
+        }
+        at = next;
+    }
+    const std::vector<std::string> known = script::statement_words();
+    EXPECT_EQ(listed, known);
+    // Each word begins a statement of its own: none is refused as unknown.
+    for (const std::string& word : known) {
+        std::vector<script::statement> parsed;
+        script::parse_error error{};
+        (void)script::parse_line(word, 1, parsed, error);
+        EXPECT_EQ(error.message.rfind("a statement is one of ", 0), std::string::npos) << word;
     }
 }
 

@@ -49,6 +49,10 @@ struct parse_error {
     std::string message;
 };
 
+// The words that begin a statement, one per statement the parser knows, in
+// the order the help lists them.
+std::vector<std::string> statement_words();
+
 // Parses one line; returns false with `error` set when it is malformed. A
 // blank or comment line gives no statement and returns true.
 bool parse_line(const std::string& line, unsigned number, std::vector<statement>& out,

@@ -1,6 +1,9 @@
 #include <bit>
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "tools/script.hpp"
 
@@ -191,7 +194,207 @@ bool word_is(const token& t, const char* w) {
     return !t.quoted && t.text == w;
 }
 
+// One line on its way to a statement: its tokens, the statement they make,
+// and the message a refusal leaves.
+struct line_parse {
+    const std::vector<token>& tokens;
+    const std::string& name; // the statement's word, the line's first token
+    statement& s;
+    std::string& message;
+
+    std::size_t count() const { return tokens.size(); }
+
+    // Refuses the line: what the statement takes, and the token found in
+    // its place (with the syntax of a value, where there is one).
+    bool refuse(const std::string& expected, std::size_t at, const char* syntax = nullptr) {
+        message = expected + ", not " + found(tokens, at);
+        if (syntax != nullptr) {
+            message += std::string(" (") + syntax + ")";
+        }
+        return false;
+    }
+};
+
+// A statement of its name alone.
+bool parse_bare(line_parse& p) {
+    if (p.count() != 1) {
+        return p.refuse(p.name + " takes nothing after its name", 1);
+    }
+    return true;
+}
+
+// fault STEP REAL: the self-test's step and the value it stores instead.
+bool parse_fault(line_parse& p) {
+    static constexpr struct {
+        const char* word;
+        fault_step step;
+    } steps[] = {{"BERT", fault_step::bert},
+                 {"ALF", fault_step::alf},
+                 {"product", fault_step::product},
+                 {"quotient", fault_step::quotient},
+                 {"sum", fault_step::sum}};
+    bool found_step = false;
+    for (const auto& row : steps) {
+        if (p.count() > 1 && word_is(p.tokens[1], row.word)) {
+            p.s.step = row.step;
+            found_step = true;
+        }
+    }
+    if (!found_step) {
+        return p.refuse("fault takes first a step, BERT, ALF, product, quotient or sum", 1);
+    }
+    if (p.count() < 3 || !parse_real(p.tokens[2], p.s.left)) {
+        return p.refuse("fault takes after its step a Real", 2, real_syntax);
+    }
+    if (p.count() > 3) {
+        return p.refuse("fault takes a step and a Real, then nothing", 3);
+    }
+    return true;
+}
+
+// The items of a list or format statement, from token `i` to the end: texts
+// (in a list only) and real4 REAL.
+bool parse_items(line_parse& p, std::size_t i) {
+    const bool is_list = p.s.what == kind::list;
+    while (i < p.count()) {
+        if (p.tokens[i].quoted && is_list) {
+            p.s.items.push_back(item{true, p.tokens[i].text, Real{}});
+            ++i;
+        } else if (word_is(p.tokens[i], "real4")) {
+            item it{false, {}, Real{}};
+            if (i + 1 >= p.count() || !parse_real(p.tokens[i + 1], it.value)) {
+                return p.refuse("real4 takes a Real", i + 1, real_syntax);
+            }
+            p.s.items.push_back(it);
+            i += 2;
+        } else {
+            return p.refuse(is_list ? "a list item is a text or real4 REAL"
+                                    : "a format item after the edit list is real4 REAL",
+                            i);
+        }
+    }
+    for (const item& it : p.s.items) {
+        if (it.is_text && it.text.size() > 0x7FFFFFFF) {
+            p.message = "a list text holds at most 2147483647 bytes";
+            return false;
+        }
+    }
+    return true;
+}
+
+// list ITEM...
+bool parse_list(line_parse& p) {
+    return parse_items(p, 1);
+}
+
+// format LIMIT TEXT ITEM...: the limit, the edit list, then the items.
+bool parse_format(line_parse& p) {
+    long long limit = 0;
+    if (p.count() < 2 || !parse_integer(p.tokens[1], -32768, 32767, limit)) {
+        return p.refuse("format takes first its limit, an integer from -32768 to 32767", 1);
+    }
+    if (p.count() < 3 || !p.tokens[2].quoted) {
+        return p.refuse("format takes after its limit the edit list, a text in double quotes", 2);
+    }
+    p.s.limit = static_cast<std::int16_t>(limit);
+    p.s.text = p.tokens[2].text;
+    return parse_items(p, 3);
+}
+
+// stop [TEXT] and pause [TEXT]: a text that takes the place of the message.
+bool parse_message(line_parse& p) {
+    if (p.count() > 1 && !p.tokens[1].quoted) {
+        return p.refuse(p.name + " takes a text in double quotes or nothing", 1);
+    }
+    if (p.count() > 2) {
+        return p.refuse(p.name + " takes at most one text", 2);
+    }
+    if (p.count() == 2) {
+        const std::string& text = p.tokens[1].text;
+        if (text.size() > 0xFFFF) {
+            p.message = p.name + " takes a text of at most 65535 bytes, not one of " +
+                        std::to_string(text.size());
+            return false;
+        }
+        p.s.has_text = true;
+        p.s.text = text;
+    }
+    return true;
+}
+
+// An operation on two Reals: compare, multiply and add.
+bool parse_two_reals(line_parse& p) {
+    if (p.count() < 2 || !parse_real(p.tokens[1], p.s.left)) {
+        return p.refuse(p.name + " takes two Reals", 1, real_syntax);
+    }
+    if (p.count() < 3 || !parse_real(p.tokens[2], p.s.right)) {
+        return p.refuse(p.name + " takes a second Real", 2, real_syntax);
+    }
+    if (p.count() > 3) {
+        return p.refuse(p.name + " takes two Reals, then nothing", 3);
+    }
+    return true;
+}
+
+// divide REAL INTEGER
+bool parse_divide(line_parse& p) {
+    long long divisor = 0;
+    if (p.count() < 2 || !parse_real(p.tokens[1], p.s.left)) {
+        return p.refuse("divide takes first a Real", 1, real_syntax);
+    }
+    if (p.count() < 3 || !parse_integer(p.tokens[2], -2147483648LL, 2147483647LL, divisor)) {
+        return p.refuse("divide takes after its Real an Integer", 2,
+                        "decimal digits from -2147483648 to 2147483647");
+    }
+    if (p.count() > 3) {
+        return p.refuse("divide takes a Real and an Integer, then nothing", 3);
+    }
+    p.s.divisor = static_cast<Integer>(divisor);
+    return true;
+}
+
+// Every statement by the word it begins with, in the order a refusal of an
+// unknown word lists them.
+constexpr struct {
+    const char* word;
+    kind what;
+    bool (*parse)(line_parse&);
+} statement_table[] = {
+    {"selftest", kind::selftest, parse_bare},
+    {"fault", kind::fault, parse_fault},
+    {"list", kind::list, parse_list},
+    {"format", kind::format, parse_format},
+    {"stop", kind::stop, parse_message},
+    {"pause", kind::pause, parse_message},
+    {"compare", kind::compare, parse_two_reals},
+    {"multiply", kind::multiply, parse_two_reals},
+    {"add", kind::add, parse_two_reals},
+    {"divide", kind::divide, parse_divide},
+    {"guard-poke", kind::guard_poke, parse_bare},
+};
+
+// "a, b, ... or z": the statements' words as a refusal names them.
+std::string statement_choice() {
+    std::string out;
+    const std::size_t n = std::size(statement_table);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0) {
+            out += i + 1 == n ? " or " : ", ";
+        }
+        out += statement_table[i].word;
+    }
+    return out;
+}
+
 } // namespace
+
+std::vector<std::string> statement_words() {
+    std::vector<std::string> words;
+    for (const auto& row : statement_table) {
+        words.emplace_back(row.word);
+    }
+    return words;
+}
 
 bool parse_line(const std::string& line, unsigned number, std::vector<statement>& out,
                 parse_error& error) {
@@ -204,147 +407,23 @@ bool parse_line(const std::string& line, unsigned number, std::vector<statement>
     if (!tokenize(line, tokens, error.message)) {
         return false;
     }
-    const std::size_t n = tokens.size();
     statement s{};
     s.line = number;
-    // Refuses the line: what the statement takes, and the token found in
-    // its place (with the syntax of a value, where there is one).
-    auto refuse = [&](const std::string& expected, std::size_t at, const char* syntax = nullptr) {
-        error.message = expected + ", not " + found(tokens, at);
-        if (syntax != nullptr) {
-            error.message += std::string(" (") + syntax + ")";
-        }
-        return false;
-    };
+    line_parse p{tokens, tokens[0].text, s, error.message};
     if (tokens[0].quoted) {
-        return refuse("a line begins with the name of a statement", 0);
+        return p.refuse("a line begins with the name of a statement", 0);
     }
-    const std::string& name = tokens[0].text;
-
-    if (name == "selftest" || name == "guard-poke") {
-        if (n != 1) {
-            return refuse(name + " takes nothing after its name", 1);
-        }
-        s.what = name == "selftest" ? kind::selftest : kind::guard_poke;
-    } else if (name == "fault") {
-        static constexpr struct {
-            const char* word;
-            fault_step step;
-        } steps[] = {{"BERT", fault_step::bert},
-                     {"ALF", fault_step::alf},
-                     {"product", fault_step::product},
-                     {"quotient", fault_step::quotient},
-                     {"sum", fault_step::sum}};
-        bool found_step = false;
-        for (const auto& row : steps) {
-            if (n > 1 && word_is(tokens[1], row.word)) {
-                s.step = row.step;
-                found_step = true;
-            }
-        }
-        if (!found_step) {
-            return refuse("fault takes first a step, BERT, ALF, product, quotient or sum", 1);
-        }
-        if (n < 3 || !parse_real(tokens[2], s.left)) {
-            return refuse("fault takes after its step a Real", 2, real_syntax);
-        }
-        if (n > 3) {
-            return refuse("fault takes a step and a Real, then nothing", 3);
-        }
-        s.what = kind::fault;
-    } else if (name == "list" || name == "format") {
-        std::size_t i = 1;
-        if (name == "format") {
-            long long limit = 0;
-            if (n < 2 || !parse_integer(tokens[1], -32768, 32767, limit)) {
-                return refuse("format takes first its limit, an integer from -32768 to 32767", 1);
-            }
-            if (n < 3 || !tokens[2].quoted) {
-                return refuse("format takes after its limit the edit list, a text in double quotes",
-                              2);
-            }
-            s.limit = static_cast<std::int16_t>(limit);
-            s.text = tokens[2].text;
-            i = 3;
-            s.what = kind::format;
-        } else {
-            s.what = kind::list;
-        }
-        while (i < n) {
-            if (tokens[i].quoted && s.what == kind::list) {
-                s.items.push_back(item{true, tokens[i].text, Real{}});
-                ++i;
-            } else if (word_is(tokens[i], "real4")) {
-                item it{false, {}, Real{}};
-                if (i + 1 >= n || !parse_real(tokens[i + 1], it.value)) {
-                    return refuse("real4 takes a Real", i + 1, real_syntax);
-                }
-                s.items.push_back(it);
-                i += 2;
-            } else {
-                return refuse(s.what == kind::list
-                                  ? "a list item is a text or real4 REAL"
-                                  : "a format item after the edit list is real4 REAL",
-                              i);
-            }
-        }
-        for (const item& it : s.items) {
-            if (it.is_text && it.text.size() > 0x7FFFFFFF) {
-                error.message = "a list text holds at most 2147483647 bytes";
+    for (const auto& row : statement_table) {
+        if (p.name == row.word) {
+            s.what = row.what;
+            if (!row.parse(p)) {
                 return false;
             }
+            out.push_back(std::move(s));
+            return true;
         }
-    } else if (name == "stop" || name == "pause") {
-        s.what = name == "stop" ? kind::stop : kind::pause;
-        if (n > 1 && !tokens[1].quoted) {
-            return refuse(name + " takes a text in double quotes or nothing", 1);
-        }
-        if (n > 2) {
-            return refuse(name + " takes at most one text", 2);
-        }
-        if (n == 2) {
-            if (tokens[1].text.size() > 0xFFFF) {
-                error.message = name + " takes a text of at most 65535 bytes, not one of " +
-                                std::to_string(tokens[1].text.size());
-                return false;
-            }
-            s.has_text = true;
-            s.text = tokens[1].text;
-        }
-    } else if (name == "compare" || name == "multiply" || name == "add") {
-        s.what = name == "compare"    ? kind::compare
-                 : name == "multiply" ? kind::multiply
-                                      : kind::add;
-        if (n < 2 || !parse_real(tokens[1], s.left)) {
-            return refuse(name + " takes two Reals", 1, real_syntax);
-        }
-        if (n < 3 || !parse_real(tokens[2], s.right)) {
-            return refuse(name + " takes a second Real", 2, real_syntax);
-        }
-        if (n > 3) {
-            return refuse(name + " takes two Reals, then nothing", 3);
-        }
-    } else if (name == "divide") {
-        long long divisor = 0;
-        if (n < 2 || !parse_real(tokens[1], s.left)) {
-            return refuse("divide takes first a Real", 1, real_syntax);
-        }
-        if (n < 3 || !parse_integer(tokens[2], -2147483648LL, 2147483647LL, divisor)) {
-            return refuse("divide takes after its Real an Integer", 2,
-                          "decimal digits from -2147483648 to 2147483647");
-        }
-        if (n > 3) {
-            return refuse("divide takes a Real and an Integer, then nothing", 3);
-        }
-        s.divisor = static_cast<Integer>(divisor);
-        s.what = kind::divide;
-    } else {
-        return refuse("a statement is one of selftest, fault, list, format, stop, pause, "
-                      "compare, multiply, add, divide or guard-poke",
-                      0);
     }
-    out.push_back(std::move(s));
-    return true;
+    return p.refuse("a statement is one of " + statement_choice(), 0);
 }
 
 } // namespace arith::script

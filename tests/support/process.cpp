@@ -125,132 +125,196 @@ void take_available(int fd, std::string& into) {
     fcntl(fd, F_SETFL, flags);
 }
 
-// Forks; the child sets up its standard handles by `options` and calls
-// `in_child`, which must not return. The parent collects what it writes.
-process_result run_child(const process_options& options, const std::function<void()>& in_child) {
-    process_result result;
-    int out_pair[2];
-    int err_pipe[2];
-    int in_pipe[2];
-    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, out_pair) != 0 ||
-        pipe2(err_pipe, O_CLOEXEC) != 0 || pipe2(in_pipe, O_CLOEXEC) != 0) {
-        result.err = "harness: cannot make pipes";
-        return result;
-    }
-    // Standard output as a pipe: filled up to the room the program gets, or
-    // with its reading end closed from the start.
-    const bool out_is_pipe = options.stdout_pipe_room.has_value() || options.stdout_reader_closed;
-    int out_pipe[2] = {-1, -1};
-    std::size_t filling = 0;
-    if (out_is_pipe) {
-        if (pipe2(out_pipe, O_CLOEXEC) != 0) {
-            result.err = "harness: cannot make pipes";
-            return result;
-        }
-        if (options.stdout_pipe_room) {
-            const int size = fcntl(out_pipe[1], F_SETPIPE_SZ, static_cast<int>(pipe_page));
-            if (size <= 0) {
-                result.err = "harness: cannot size the pipe";
-                return result;
-            }
-            const auto capacity = static_cast<std::size_t>(size);
-            filling =
-                *options.stdout_pipe_room < capacity ? capacity - *options.stdout_pipe_room : 0;
-            if (!write_all(out_pipe[1], std::string(filling, '#').data(), filling)) {
-                result.err = "harness: cannot fill the pipe";
-                return result;
-            }
-        }
-        if (options.stdout_reader_closed) {
-            close(out_pipe[0]);
-            out_pipe[0] = -1;
-        }
-    }
+// The descriptors between the harness and the child, each pair as
+// {reading end, writing end}; -1 where there is none.
+struct child_pipes {
+    int out_pair[2] = {-1, -1}; // standard output as a packet socket
+    int err_pipe[2] = {-1, -1};
+    int in_pipe[2] = {-1, -1};
+    int out_pipe[2] = {-1, -1}; // standard output as a pipe, when the options ask for one
+    bool out_is_pipe = false;
+    std::size_t filling = 0; // bytes the harness put in the pipe before the start
+};
 
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in_pipe[0], 0);
-        if (options.stdout_path && *options.stdout_path == "-") {
-            close(1);
-        } else if (options.stdout_path) {
-            const int mode = options.stdout_append ? O_APPEND : O_TRUNC;
-            const int fd = open(options.stdout_path->c_str(), O_WRONLY | O_CREAT | mode, 0644);
-            dup2(fd, 1);
-        } else if (out_is_pipe) {
-            dup2(out_pipe[1], 1);
-            if (options.stdout_nonblocking) {
-                fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK);
-            }
-        } else {
-            dup2(out_pair[1], 1);
-        }
-        dup2(err_pipe[1], 2);
-        (void)signal(SIGPIPE, SIG_DFL);
-        (void)signal(SIGINT, options.interrupt_ignored ? SIG_IGN : SIG_DFL);
-        if (options.file_size_limit) {
-            const rlimit limit{.rlim_cur = *options.file_size_limit,
-                               .rlim_max = *options.file_size_limit};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        in_child();
-        _exit(127);
+// Closes `fd` unless it is -1, and marks it closed.
+void close_if_open(int& fd) {
+    if (fd >= 0) {
+        close(fd);
+        fd = -1;
     }
-    close(out_pair[1]);
-    close(err_pipe[1]);
-    close(in_pipe[0]);
-    int out_fd = out_pair[0];
-    if (out_is_pipe) {
-        close(out_pair[0]);
-        close(out_pipe[1]);
-        out_fd = out_pipe[0];
+}
+
+// Closes every descriptor of `pipes` that is open (when the child cannot start).
+void close_all(child_pipes& pipes) {
+    for (int* pair : {pipes.out_pair, pipes.err_pipe, pipes.in_pipe, pipes.out_pipe}) {
+        close_if_open(pair[0]);
+        close_if_open(pair[1]);
     }
+}
+
+// Makes standard output's pipe: filled up to the room the program gets, or
+// with its reading end closed from the start. Returns why it failed, or null.
+const char* make_stdout_pipe(const process_options& options, child_pipes& pipes) {
+    if (pipe2(pipes.out_pipe, O_CLOEXEC) != 0) {
+        return "harness: cannot make pipes";
+    }
+    if (options.stdout_pipe_room) {
+        const int size = fcntl(pipes.out_pipe[1], F_SETPIPE_SZ, static_cast<int>(pipe_page));
+        if (size <= 0) {
+            return "harness: cannot size the pipe";
+        }
+        const auto capacity = static_cast<std::size_t>(size);
+        const std::size_t room = *options.stdout_pipe_room;
+        pipes.filling = room < capacity ? capacity - room : 0;
+        if (!write_all(pipes.out_pipe[1], std::string(pipes.filling, '#').data(), pipes.filling)) {
+            return "harness: cannot fill the pipe";
+        }
+    }
+    if (options.stdout_reader_closed) {
+        close_if_open(pipes.out_pipe[0]);
+    }
+    return nullptr;
+}
+
+// Makes every descriptor the child is started with. Returns why it failed,
+// or null.
+const char* make_pipes(const process_options& options, child_pipes& pipes) {
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pipes.out_pair) != 0 ||
+        pipe2(pipes.err_pipe, O_CLOEXEC) != 0 || pipe2(pipes.in_pipe, O_CLOEXEC) != 0) {
+        return "harness: cannot make pipes";
+    }
+    pipes.out_is_pipe = options.stdout_pipe_room.has_value() || options.stdout_reader_closed;
+    return pipes.out_is_pipe ? make_stdout_pipe(options, pipes) : nullptr;
+}
+
+// In the child: points standard input, output and error where the options say.
+void redirect_handles(const process_options& options, const child_pipes& pipes) {
+    dup2(pipes.in_pipe[0], 0);
+    if (options.stdout_path && *options.stdout_path == "-") {
+        close(1);
+    } else if (options.stdout_path) {
+        const int mode = options.stdout_append ? O_APPEND : O_TRUNC;
+        const int fd = open(options.stdout_path->c_str(), O_WRONLY | O_CREAT | mode, 0644);
+        dup2(fd, 1);
+    } else if (pipes.out_is_pipe) {
+        dup2(pipes.out_pipe[1], 1);
+        if (options.stdout_nonblocking) {
+            fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK);
+        }
+    } else {
+        dup2(pipes.out_pair[1], 1);
+    }
+    dup2(pipes.err_pipe[1], 2);
+}
+
+// In the child: sets the signal dispositions and the file size limit, then
+// runs `in_child`; ends the child should it return.
+[[noreturn]] void start_child(const process_options& options, const child_pipes& pipes,
+                              const std::function<void()>& in_child) {
+    redirect_handles(options, pipes);
+    (void)signal(SIGPIPE, SIG_DFL);
+    (void)signal(SIGINT, options.interrupt_ignored ? SIG_IGN : SIG_DFL);
+    if (options.file_size_limit) {
+        const rlimit limit{.rlim_cur = *options.file_size_limit,
+                           .rlim_max = *options.file_size_limit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    in_child();
+    _exit(127);
+}
+
+// The parent's side of a running child.
+struct parent_side {
+    pid_t pid;
+    int out_fd;        // standard output's reading end, or -1
+    int err_fd;        // standard error's reading end
+    int in_fd;         // standard input's writing end, or -1 once closed
+    std::string piped; // what the stdout pipe gave, the filling included
+    std::time_t deadline;
+};
+
+// In the parent: closes the child's ends and keeps the harness's own.
+parent_side keep_parent_ends(pid_t pid, child_pipes& pipes) {
+    close(pipes.out_pair[1]);
+    close(pipes.err_pipe[1]);
+    close(pipes.in_pipe[0]);
+    int out_fd = pipes.out_pair[0];
+    if (pipes.out_is_pipe) {
+        close(pipes.out_pair[0]);
+        close(pipes.out_pipe[1]);
+        out_fd = pipes.out_pipe[0];
+    }
+    return parent_side{.pid = pid,
+                       .out_fd = out_fd,
+                       .err_fd = pipes.err_pipe[0],
+                       .in_fd = pipes.in_pipe[1],
+                       .piped = {},
+                       .deadline = 0};
+}
+
+// Writes the input in one call, and closes standard input unless it stays open.
+void feed_input(const process_options& options, parent_side& side) {
     if (!options.input.empty()) {
-        const ssize_t ignored = write(in_pipe[1], options.input.data(), options.input.size());
+        const ssize_t ignored = write(side.in_fd, options.input.data(), options.input.size());
         (void)ignored;
     }
-    int in_fd = in_pipe[1];
     if (!options.keep_input_open) {
-        close(in_fd);
-        in_fd = -1;
+        close_if_open(side.in_fd);
     }
+}
 
-    const std::time_t deadline = std::time(nullptr) + options.timeout_seconds;
-    bool out_open = out_fd >= 0;
-    std::string piped; // what the pipe gave, the filling included
-    // Nothing is read from the filled pipe until the program waits in a
-    // write to it or ends.
-    if (options.stdout_pipe_room && out_open && options.stdout_nonblocking) {
+// Reads nothing from the filled pipe until the program waits in a write to
+// it or ends (a non-blocking program: for a fifth of a second), then does
+// what the options say to the waiting program.
+void hold_filled_pipe(const process_options& options, parent_side& side, process_result& result) {
+    if (options.stdout_nonblocking) {
         usleep(200000);
-    } else if (options.stdout_pipe_room && out_open) {
-        result.blocked = wait_until_waiting(pid, SYS_write, 1, "pipe_write", deadline);
-        if (result.blocked && options.blocked_action != when_blocked::drain) {
-            // Stopped, the program leaves the write without having written
-            // anything; it makes the write again when it goes on, unless a
-            // signal handler runs first. Nothing the harness does from here
-            // can let the waiting write through.
-            kill(pid, SIGSTOP);
-            int stopped = 0;
-            waitpid(pid, &stopped, WUNTRACED);
-            if (options.blocked_action == when_blocked::interrupt) {
-                kill(pid, SIGINT);
-            } else {
-                take_available(out_fd, piped);
-                close(out_fd);
-                out_fd = -1;
-                out_open = false;
-            }
-            kill(pid, SIGCONT);
-        }
+        return;
     }
+    result.blocked = wait_until_waiting(side.pid, SYS_write, 1, "pipe_write", side.deadline);
+    if (!result.blocked || options.blocked_action == when_blocked::drain) {
+        return;
+    }
+    // Stopped, the program leaves the write without having written
+    // anything; it makes the write again when it goes on, unless a signal
+    // handler runs first. Nothing the harness does from here can let the
+    // waiting write through.
+    kill(side.pid, SIGSTOP);
+    int stopped = 0;
+    waitpid(side.pid, &stopped, WUNTRACED);
+    if (options.blocked_action == when_blocked::interrupt) {
+        kill(side.pid, SIGINT);
+    } else {
+        take_available(side.out_fd, side.piped);
+        close_if_open(side.out_fd);
+    }
+    kill(side.pid, SIGCONT);
+}
 
+// Sends SIGINT once the awaited text is out and the program waits for input
+// (it may still be on its way to the read when the text arrives).
+void interrupt_at_prompt(const process_options& options, parent_side& side) {
+    wait_until_waiting(side.pid, SYS_read, 0, "pipe_read", side.deadline);
+    kill(side.pid, SIGINT);
+    if (options.interrupt_ignored && side.in_fd >= 0) {
+        usleep(100000);
+        close_if_open(side.in_fd);
+    }
+}
+
+// Reads standard output and error until both close or the deadline passes,
+// interrupting the program when the options ask for it.
+void collect_output(const process_options& options, bool out_is_pipe, parent_side& side,
+                    process_result& result) {
+    bool out_open = side.out_fd >= 0;
     bool err_open = true;
     bool interrupted = false;
     std::vector<char> buffer(1 << 20);
     while (out_open || err_open) {
-        pollfd fds[2] = {{out_open ? out_fd : -1, POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+        pollfd fds[2] = {{out_open ? side.out_fd : -1, POLLIN, 0}, {side.err_fd, POLLIN, 0}};
         const int ready = poll(fds, 2, 200);
-        if (std::time(nullptr) > deadline) {
-            kill(pid, SIGKILL);
+        if (std::time(nullptr) > side.deadline) {
+            kill(side.pid, SIGKILL);
             result.err += "harness: timed out";
             break;
         }
@@ -258,19 +322,19 @@ process_result run_child(const process_options& options, const std::function<voi
             continue;
         }
         if (out_open && (fds[0].revents & (POLLIN | POLLHUP)) != 0) {
-            const ssize_t n = out_is_pipe ? read(out_fd, buffer.data(), buffer.size())
-                                          : recv(out_fd, buffer.data(), buffer.size(), 0);
+            const ssize_t n = out_is_pipe ? read(side.out_fd, buffer.data(), buffer.size())
+                                          : recv(side.out_fd, buffer.data(), buffer.size(), 0);
             if (n <= 0) {
                 out_open = false;
             } else if (out_is_pipe) {
-                piped.append(buffer.data(), static_cast<std::size_t>(n));
+                side.piped.append(buffer.data(), static_cast<std::size_t>(n));
             } else {
                 result.writes.emplace_back(buffer.data(), static_cast<std::size_t>(n));
                 result.out.append(buffer.data(), static_cast<std::size_t>(n));
             }
         }
         if (err_open && (fds[1].revents & (POLLIN | POLLHUP)) != 0) {
-            const ssize_t n = read(err_pipe[0], buffer.data(), buffer.size());
+            const ssize_t n = read(side.err_fd, buffer.data(), buffer.size());
             if (n <= 0) {
                 err_open = false;
             } else {
@@ -279,35 +343,57 @@ process_result run_child(const process_options& options, const std::function<voi
         }
         if (!interrupted && options.interrupt_when &&
             result.out.find(*options.interrupt_when) != std::string::npos) {
-            // The text is out, but the program may still be on its way to
-            // the read: the interrupt comes once it waits there.
             interrupted = true;
-            wait_until_waiting(pid, SYS_read, 0, "pipe_read", deadline);
-            kill(pid, SIGINT);
-            if (options.interrupt_ignored && in_fd >= 0) {
-                usleep(100000);
-                close(in_fd);
-                in_fd = -1;
-            }
+            interrupt_at_prompt(options, side);
         }
     }
-    if (out_is_pipe) {
-        result.out = piped.size() > filling ? piped.substr(filling) : std::string();
-    }
-    if (out_fd >= 0) {
-        close(out_fd);
-    }
-    close(err_pipe[0]);
-    if (in_fd >= 0) {
-        close(in_fd);
-    }
+}
+
+// Closes the harness's ends and records how the child ended.
+void wait_for_end(parent_side& side, process_result& result) {
+    close_if_open(side.out_fd);
+    close_if_open(side.err_fd);
+    close_if_open(side.in_fd);
     int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
+    waitpid(side.pid, &wstatus, 0);
     if (WIFEXITED(wstatus)) {
         result.status = WEXITSTATUS(wstatus);
     } else if (WIFSIGNALED(wstatus)) {
         result.signal = WTERMSIG(wstatus);
     }
+}
+
+// Forks; the child sets up its standard handles by `options` and calls
+// `in_child`, which must not return. The parent collects what it writes.
+process_result run_child(const process_options& options, const std::function<void()>& in_child) {
+    process_result result;
+    child_pipes pipes;
+    if (const char* why = make_pipes(options, pipes)) {
+        close_all(pipes);
+        result.err = why;
+        return result;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        start_child(options, pipes, in_child);
+    }
+    if (pid < 0) {
+        close_all(pipes);
+        result.err = "harness: cannot fork";
+        return result;
+    }
+    parent_side side = keep_parent_ends(pid, pipes);
+    feed_input(options, side);
+    side.deadline = std::time(nullptr) + options.timeout_seconds;
+    if (options.stdout_pipe_room && side.out_fd >= 0) {
+        hold_filled_pipe(options, side, result);
+    }
+    collect_output(options, pipes.out_is_pipe, side, result);
+    if (pipes.out_is_pipe) {
+        result.out =
+            side.piped.size() > pipes.filling ? side.piped.substr(pipes.filling) : std::string();
+    }
+    wait_for_end(side, result);
     return result;
 }
 

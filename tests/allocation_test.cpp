@@ -23,7 +23,7 @@
 namespace arith {
 namespace {
 
-using testing::allocation_counts;
+using test_support::allocation_counts;
 
 // What the child reports. Fixed size, so that it goes out in one write.
 struct run_report {
@@ -52,16 +52,16 @@ platform::write_outcome keep_output(const void* bytes, std::size_t count) {
 // The body that start_run calls in place of the self-test: the start-up is
 // over here.
 void self_test_after_start_up() {
-    report.at_start_up = testing::counted_allocations();
+    report.at_start_up = test_support::counted_allocations();
     report.output_unit = console_unit;
     report.input_unit = console_input_unit;
-    testing::start_counting();
+    test_support::start_counting();
     run_self_test();
 }
 
 [[noreturn]] void send_report_and_exit(int status) {
-    testing::stop_counting();
-    report.in_run = testing::counted_allocations();
+    test_support::stop_counting();
+    report.in_run = test_support::counted_allocations();
     report.status = status;
     const char* p = reinterpret_cast<const char*>(&report);
     std::size_t left = sizeof report;
@@ -115,7 +115,7 @@ run_report run_in_child(const run_case& c) {
         platform::replace_calls(child_calls);
         console_unit = nullptr;
         console_input_unit = nullptr;
-        testing::start_counting();
+        test_support::start_counting();
         start_run(*c.build, self_test_after_start_up);
     }
     ::close(fds[1]);
@@ -152,14 +152,14 @@ TEST(Allocation, StartUpTakesTheTwoConsoleUnitsAndTheRunNothing) {
         // The run went all the way through the stop statement.
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(std::string(r.output, r.output_length), c.output)
-            << testing::shown(std::string(r.output, r.output_length));
+            << test_support::shown(std::string(r.output, r.output_length));
 
         // Start-up: two blocks of a unit's size from the C library's heap,
         // the input unit first, and they are the units the run uses. No
         // operator new: its failure path throws, and a deliverable never
         // reaches a throw.
         EXPECT_EQ(r.at_start_up.new_calls, 0u);
-        if (testing::malloc_is_counted()) {
+        if (test_support::malloc_is_counted()) {
             ASSERT_EQ(r.at_start_up.malloc_calls, 2u);
             EXPECT_EQ(r.at_start_up.sizes[0], sizeof(unit));
             EXPECT_EQ(r.at_start_up.sizes[1], sizeof(unit));
@@ -178,19 +178,19 @@ TEST(Allocation, StartUpTakesTheTwoConsoleUnitsAndTheRunNothing) {
 TEST(Allocation, TheCounterSeesNewAndMalloc) {
     // Through a volatile pointer, or the compiler drops the unused pair.
     void* (*volatile c_allocate)(std::size_t) = std::malloc;
-    testing::start_counting();
+    test_support::start_counting();
     int* number = new int(7);
     void* block = c_allocate(24);
-    testing::stop_counting();
-    const allocation_counts counts = testing::counted_allocations();
+    test_support::stop_counting();
+    const allocation_counts counts = test_support::counted_allocations();
     const bool same_block = counts.blocks[0] == number;
     std::free(block);
     delete number;
     EXPECT_EQ(counts.new_calls, 1u);
     EXPECT_TRUE(same_block);
     EXPECT_EQ(counts.sizes[0], sizeof(int));
-    EXPECT_EQ(counts.malloc_calls, testing::malloc_is_counted() ? 1u : 0u);
-    if (testing::malloc_is_counted()) {
+    EXPECT_EQ(counts.malloc_calls, test_support::malloc_is_counted() ? 1u : 0u);
+    if (test_support::malloc_is_counted()) {
         EXPECT_EQ(counts.blocks[1], block);
         EXPECT_EQ(counts.sizes[1], 24u);
     }

@@ -12,7 +12,7 @@
 namespace arith {
 namespace {
 
-using testing::console_capture;
+using test_support::console_capture;
 using writes = std::vector<std::string>;
 
 void record(const std::string& text) {

@@ -26,9 +26,9 @@
 namespace {
 
 using arith::build_description;
-using arith_test::big_unsigned;
-using arith_test::digit_text;
-using arith_test::exact_digits;
+using arith::test_support::big_unsigned;
+using arith::test_support::digit_text;
+using arith::test_support::exact_digits;
 
 constexpr std::uint64_t sign_bit = 1ull << 63;
 constexpr int reference_digits = 40;
@@ -52,7 +52,8 @@ std::uint64_t double_from_parts(bool negative, unsigned field, std::uint64_t fra
 
 // The double nearest numerator / denominator, or 0 when it is not normal.
 std::uint64_t nearest_double(const big_unsigned& numerator, const big_unsigned& denominator) {
-    const arith_test::binary_value nearest = arith_test::nearest_binary(numerator, denominator, 53);
+    const arith::test_support::binary_value nearest =
+        arith::test_support::nearest_binary(numerator, denominator, 53);
     const int field = nearest.exponent + 52 + 1023;
     if (field < 1 || field > 2046) {
         return 0;
@@ -62,7 +63,8 @@ std::uint64_t nearest_double(const big_unsigned& numerator, const big_unsigned& 
 
 // The float nearest numerator / denominator widened, or 0 when not normal.
 std::uint64_t nearest_float(const big_unsigned& numerator, const big_unsigned& denominator) {
-    const arith_test::binary_value nearest = arith_test::nearest_binary(numerator, denominator, 24);
+    const arith::test_support::binary_value nearest =
+        arith::test_support::nearest_binary(numerator, denominator, 24);
     const int field = nearest.exponent + 23 + 127;
     if (field < 1 || field > 254) {
         return 0;
@@ -299,15 +301,15 @@ void report_failure(method_tally& tally, std::uint64_t bits, const std::string& 
 }
 
 // The exact value's 17 leading digits rounded to 16 (by the 17th alone).
-arith_test::rounded_digits exact_17_to_16(const exact_digits& exact) {
+arith::test_support::rounded_digits exact_17_to_16(const exact_digits& exact) {
     const exact_digits leading{exact.digits.substr(0, 17), exact.exponent, false};
-    return arith_test::round_exact(leading, 16);
+    return arith::test_support::round_exact(leading, 16);
 }
 
 // The exact value rounded to an 18-digit integer (nearest, ties to even),
 // then its 17 leading digits rounded to 16: what the 18-digit method does
 // with exact arithmetic.
-arith_test::rounded_digits exact_18_17_16(const exact_digits& exact) {
+arith::test_support::rounded_digits exact_18_17_16(const exact_digits& exact) {
     std::string eighteen = exact.digits.substr(0, 18);
     const char next = exact.digits[18];
     const bool beyond =
@@ -327,10 +329,10 @@ arith_test::rounded_digits exact_18_17_16(const exact_digits& exact) {
         }
     }
     const exact_digits leading{eighteen.substr(0, 17), exponent, false};
-    return arith_test::round_exact(leading, 16);
+    return arith::test_support::round_exact(leading, 16);
 }
 
-bool same(const arith::decimal_digits& record, const arith_test::rounded_digits& rounded) {
+bool same(const arith::decimal_digits& record, const arith::test_support::rounded_digits& rounded) {
     return digit_text(record) == rounded.digits && record.exponent == rounded.exponent;
 }
 
@@ -370,7 +372,8 @@ void check_method(method_tally& tally, std::uint64_t bits, const exact_digits& e
                     : 0);
     }
     held *= 100;
-    const arith_test::scaled_value scaled = arith_test::scale_exact(exact, 18 - record.exponent);
+    const arith::test_support::scaled_value scaled =
+        arith::test_support::scale_exact(exact, 18 - record.exponent);
     const std::uint64_t above = scaled.integer + (scaled.inexact ? 1 : 0);
     const long error = static_cast<long>(held >= above ? held - scaled.integer : above - held);
     if (error > tally.worst_error) {
@@ -415,10 +418,10 @@ void check_method(method_tally& tally, std::uint64_t bits, const exact_digits& e
         !exact.rest_nonzero && exact.digits.find_first_not_of('0', 16) == std::string::npos;
     for (int n : rounding_counts) {
         const int m = n - shift;
-        arith_test::rounded_digits expected{"", record.exponent};
+        arith::test_support::rounded_digits expected{"", record.exponent};
         bool tie = false;
         if (m >= 0) {
-            expected = arith_test::round_exact(exact, m);
+            expected = arith::test_support::round_exact(exact, m);
             if (expected.digits.empty()) {
                 expected.exponent = record.exponent; // nothing left: the exponent stays
             }
@@ -518,7 +521,7 @@ void check_pattern(run_summary& summary, std::uint64_t bits) {
         return;
     }
     ++summary.finite;
-    const exact_digits exact = arith_test::exact_decimal_digits(bits, reference_digits);
+    const exact_digits exact = arith::test_support::exact_decimal_digits(bits, reference_digits);
     check_method(summary.octal, bits, exact);
     check_method(summary.table, bits, exact);
 }
@@ -527,25 +530,25 @@ void check_pattern(run_summary& summary, std::uint64_t bits) {
 
 TEST(ConversionReference, ExactExpansionOfKnownValues) {
     // The reference itself, on values whose expansion is known.
-    const exact_digits half = arith_test::exact_decimal_digits(0x3FE0000000000000, 5);
+    const exact_digits half = arith::test_support::exact_decimal_digits(0x3FE0000000000000, 5);
     EXPECT_EQ(half.digits, "50000");
     EXPECT_EQ(half.exponent, 0);
     EXPECT_FALSE(half.rest_nonzero);
-    const exact_digits tenth = arith_test::exact_decimal_digits(0x3FB999999999999A, 20);
+    const exact_digits tenth = arith::test_support::exact_decimal_digits(0x3FB999999999999A, 20);
     EXPECT_EQ(tenth.digits, "10000000000000000555");
     EXPECT_EQ(tenth.exponent, 0);
     EXPECT_TRUE(tenth.rest_nonzero);
-    const exact_digits big = arith_test::exact_decimal_digits(0x4415AF1D78B58C40, 22);
+    const exact_digits big = arith::test_support::exact_decimal_digits(0x4415AF1D78B58C40, 22);
     EXPECT_EQ(big.digits, "1000000000000000000000"); // 1e20
     EXPECT_EQ(big.exponent, 21);
     EXPECT_FALSE(big.rest_nonzero);
-    const exact_digits tiny = arith_test::exact_decimal_digits(1, 20);
+    const exact_digits tiny = arith::test_support::exact_decimal_digits(1, 20);
     EXPECT_EQ(tiny.digits, "49406564584124654417");
     EXPECT_EQ(tiny.exponent, -323);
-    EXPECT_EQ(arith_test::round_exact(tiny, 3).digits, "494");
-    EXPECT_EQ(arith_test::round_exact(tenth, 0).digits, "");
-    EXPECT_EQ(arith_test::round_exact(half, 0).digits, "1");
-    EXPECT_EQ(arith_test::round_exact(half, 0).exponent, 1);
+    EXPECT_EQ(arith::test_support::round_exact(tiny, 3).digits, "494");
+    EXPECT_EQ(arith::test_support::round_exact(tenth, 0).digits, "");
+    EXPECT_EQ(arith::test_support::round_exact(half, 0).digits, "1");
+    EXPECT_EQ(arith::test_support::round_exact(half, 0).exponent, 1);
 }
 
 TEST(ConversionReference, OctalEstimateBracketsEveryDouble) {
@@ -614,7 +617,7 @@ TEST(ConversionReference, PowerTableEstimateIsTheNearestInteger) {
         big_unsigned quotient;
         big_unsigned remainder;
         const big_unsigned scale = big_unsigned::power(10, static_cast<unsigned>(places));
-        arith_test::divide(product, scale, quotient, remainder);
+        arith::test_support::divide(product, scale, quotient, remainder);
         remainder.shift_left(1);
         std::int32_t magnitude = static_cast<std::int32_t>(quotient.low_u64());
         if (compare(remainder, scale) > 0) {

@@ -15,7 +15,7 @@ namespace {
 using arith::arithtest2_build;
 using arith::arithtest_build;
 using arith::build_description;
-using arith_test::digit_text;
+using arith::test_support::digit_text;
 
 const build_description* const builds[] = {&arithtest_build, &arithtest2_build};
 

@@ -11,11 +11,11 @@
 namespace arith {
 namespace {
 
-using testing::process_result;
-using testing::report_text;
-using testing::run_script;
-using testing::shown;
-using testing::with_pc_placeholder;
+using test_support::process_result;
+using test_support::report_text;
+using test_support::run_script;
+using test_support::shown;
+using test_support::with_pc_placeholder;
 
 struct answer_case {
     std::string statement;

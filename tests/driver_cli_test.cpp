@@ -19,8 +19,8 @@
 namespace arith {
 namespace {
 
-using testing::process_result;
-using testing::run_process;
+using test_support::process_result;
+using test_support::run_process;
 
 TEST(DriverCommandLine, RefusesBadArgumentsAndMalformedLinesBeforeTheRun) {
     const std::vector<std::vector<std::string>> refused = {
@@ -51,7 +51,7 @@ TEST(DriverCommandLine, RefusesBadArgumentsAndMalformedLinesBeforeTheRun) {
         {"-e", "stop", "-e", "pause \"a\" \"b\""},
     };
     for (const auto& args : refused) {
-        const process_result r = run_process(testing::arithscript_path(), args);
+        const process_result r = run_process(test_support::arithscript_path(), args);
         std::string joined;
         for (const std::string& a : args) {
             joined += a + " ";
@@ -139,7 +139,7 @@ TEST(DriverCommandLine, ARefusalNamesWhatItFoundAndWhatWasExpected) {
         {{}, std::string("arithscript: no script\n") + usage_lines},
     };
     for (const refusal_case& c : cases) {
-        const process_result r = run_process(testing::arithscript_path(), c.args);
+        const process_result r = run_process(test_support::arithscript_path(), c.args);
         const std::string shown_args = c.args.empty() ? "(none)" : c.args.back();
         EXPECT_EQ(r.err, c.err) << shown_args;
         EXPECT_EQ(r.status, 2) << shown_args;
@@ -148,7 +148,7 @@ TEST(DriverCommandLine, ARefusalNamesWhatItFoundAndWhatWasExpected) {
 }
 
 TEST(DriverCommandLine, HelpNamesEveryStatementOptionAndExitStatus) {
-    const process_result r = run_process(testing::arithscript_path(), {"--help"});
+    const process_result r = run_process(test_support::arithscript_path(), {"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind(usage_lines, 0), 0U) << r.out;
@@ -190,7 +190,7 @@ TEST(DriverCommandLine, HelpNamesEveryStatementOptionAndExitStatus) {
 // The help's statement lines are those of its first section that begin with
 // two blanks and a word; the word names the statement.
 TEST(DriverCommandLine, HelpListsTheStatementsTheParserKnowsInItsOrder) {
-    const process_result r = run_process(testing::arithscript_path(), {"--help"});
+    const process_result r = run_process(test_support::arithscript_path(), {"--help"});
     const std::size_t begin = r.out.find("\nStatements, ");
     const std::size_t end = r.out.find("\n\n", begin + 1);
     ASSERT_NE(begin, std::string::npos) << r.out;
@@ -217,14 +217,14 @@ TEST(DriverCommandLine, HelpListsTheStatementsTheParserKnowsInItsOrder) {
 }
 
 TEST(DriverCommandLine, VersionIsTheProjectVersion) {
-    const process_result r = run_process(testing::arithscript_path(), {"--version"});
+    const process_result r = run_process(test_support::arithscript_path(), {"--version"});
     EXPECT_EQ(r.out, "arithscript " ARITH_VERSION "\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 }
 
 TEST(DriverCommandLine, NamesTheMalformedLine) {
-    const process_result r = run_process(testing::arithscript_path(),
+    const process_result r = run_process(test_support::arithscript_path(),
                                          {"-e", "list \"ok\"", "-e", "# note", "-e", "bad"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
@@ -238,22 +238,22 @@ TEST(DriverScript, ReadsAFileSkippingBlankAndCommentLines) {
         "# a comment \"unclosed\n\n   \nlist \"a\\\"b\\\\c\\x41\"\r\n  stop\n";
     ASSERT_EQ(write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
     close(fd);
-    const process_result r = run_process(testing::arithscript_path(), {path});
+    const process_result r = run_process(test_support::arithscript_path(), {path});
     std::remove(path);
     EXPECT_EQ(r.out, "a\"b\\cA\r\nStop - Program terminated.\r\n");
     EXPECT_EQ(r.status, 0);
 }
 
 TEST(DriverScript, AnEmptyScriptRunsStartUpAndTermination) {
-    const process_result r = run_process(testing::arithscript_path(), {"-e", ""});
+    const process_result r = run_process(test_support::arithscript_path(), {"-e", ""});
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 0);
 }
 
 TEST(DriverScript, RealsAsPatternsOrDecimalLiterals) {
-    const process_result r =
-        run_process(testing::arithscript_path(), {"-e", "add 0x3F800000 0", "-e", "add 1e-45 0",
-                                                  "-e", "add -2.5E1 0", "-e", "add 0.1 0"});
+    const process_result r = run_process(
+        test_support::arithscript_path(),
+        {"-e", "add 0x3F800000 0", "-e", "add 1e-45 0", "-e", "add -2.5E1 0", "-e", "add 0.1 0"});
     EXPECT_EQ(r.err, "0x3F800000\n0x00000001\n0xC1C80000\n0x3DCCCCCD\n");
 }
 
@@ -299,7 +299,7 @@ TEST_F(DriverInput, AScriptThatCannotBeReadIsNamedWithTheReason) {
         {plain + "/below", "arithscript: cannot open " + plain + "/below: Not a directory\n"},
     };
     for (const auto& c : cases) {
-        const process_result r = run_process(testing::arithscript_path(), {c.file});
+        const process_result r = run_process(test_support::arithscript_path(), {c.file});
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.status, 2) << c.file;
         EXPECT_EQ(r.signal, 0) << c.file;
@@ -313,7 +313,7 @@ TEST_F(DriverInput, AFileWithoutReadPermission) {
     }
     const std::string locked = file_with("locked", "stop\n");
     ASSERT_EQ(chmod(locked.c_str(), 0), 0);
-    const process_result r = run_process(testing::arithscript_path(), {locked});
+    const process_result r = run_process(test_support::arithscript_path(), {locked});
     EXPECT_EQ(r.err, "arithscript: cannot open " + locked + ": Permission denied\n");
     EXPECT_EQ(r.status, 2);
 }
@@ -334,7 +334,7 @@ TEST_F(DriverInput, AFifoWhoseWriterClosesWithoutWritingIsAnEmptyScript) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
-    const process_result r = run_process(testing::arithscript_path(), {fifo});
+    const process_result r = run_process(test_support::arithscript_path(), {fifo});
     writer.join();
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, "");
@@ -350,9 +350,9 @@ TEST_F(DriverInput, AMillionLines) {
         script += line;
     }
     const std::string file = file_with("long", script);
-    testing::process_options options;
+    test_support::process_options options;
     options.stdout_path = path("out");
-    const process_result r = run_process(testing::arithscript_path(), {file}, options);
+    const process_result r = run_process(test_support::arithscript_path(), {file}, options);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
     // One record a line; the last one's line end is written when the unit closes.
@@ -377,12 +377,12 @@ TEST_F(DriverInput, AMillionLines) {
 
 TEST_F(DriverInput, NulBytesAreTextInATextAndRefusedInAWord) {
     using namespace std::string_literals;
-    const process_result text =
-        run_process(testing::arithscript_path(), {file_with("text", "list \"a\0b\"\nstop\n"s)});
+    const process_result text = run_process(test_support::arithscript_path(),
+                                            {file_with("text", "list \"a\0b\"\nstop\n"s)});
     EXPECT_EQ(text.out, "a\0b\r\nStop - Program terminated.\r\n"s);
     EXPECT_EQ(text.status, 0);
     const process_result word =
-        run_process(testing::arithscript_path(), {file_with("word", "stop\0\n"s)});
+        run_process(test_support::arithscript_path(), {file_with("word", "stop\0\n"s)});
     EXPECT_EQ(word.err, "arithscript: line 1: a statement is one of selftest, fault, list, "
                         "format, stop, pause, compare, multiply, add, divide or guard-poke, not "
                         "\"stop\\x00\"\n");
@@ -405,7 +405,7 @@ TEST_F(DriverInput, NoMemoryForTheScriptIsAMessage) {
         close(fd);
     }
     const process_result r = run_process("/bin/sh", {"-c", "ulimit -v 262144 && exec \"$0\" \"$1\"",
-                                                     testing::arithscript_path(), big});
+                                                     test_support::arithscript_path(), big});
     EXPECT_EQ(r.err, "arithscript: not enough memory for the script\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.signal, 0);

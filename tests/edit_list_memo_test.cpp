@@ -29,10 +29,10 @@
 namespace arith {
 namespace {
 
-using testing::console_capture;
-using testing::process_result;
-using testing::run_script;
-using testing::shown;
+using test_support::console_capture;
+using test_support::process_result;
+using test_support::run_script;
+using test_support::shown;
 
 constexpr std::uint32_t four_and_a_half = 0x40900000u; // 4.5
 constexpr std::uint32_t minus_four_and_a_half = 0xC0900000u;
@@ -289,7 +289,7 @@ void remembered_in_one_build_then_the_other() {
         return;
     }
     select_build(arithtest2_build);
-    testing::write_console_to_stderr();
+    test_support::write_console_to_stderr();
     formatted_write_begin(0, 0, 32767, list, sizeof list - 1);
     formatted_write_real4(Real{four_and_a_half});
     (void)std::fputs("the item returned", stderr);
@@ -475,9 +475,9 @@ TEST(EditListMemo, RunsThatEndWriteWhatTheyWriteWithoutTheMemo) {
                      std::to_string(c.failing_write));
         running_case = &c;
         running_with_memo = false;
-        const process_result without = testing::run_in_child(run_ending_case);
+        const process_result without = test_support::run_in_child(run_ending_case);
         running_with_memo = true;
-        const process_result with = testing::run_in_child(run_ending_case);
+        const process_result with = test_support::run_in_child(run_ending_case);
         EXPECT_EQ(with.writes, without.writes) << shown(without.out);
         EXPECT_EQ(with.err, without.err);
         EXPECT_EQ(with.status, without.status);
@@ -487,7 +487,7 @@ TEST(EditListMemo, RunsThatEndWriteWhatTheyWriteWithoutTheMemo) {
     // third, whose end operation fails (the report's last line shows where
     // the stack was, which is the build's business).
     running_case = &cases[0];
-    const process_result q = testing::run_in_child(run_ending_case);
+    const process_result q = test_support::run_in_child(run_ending_case);
     const std::string before_stack = "4.5\r\n4.5\r\n? Error: Data format error in file USER\r\n"
                                      "  Error Code 1205, Status  000E\r\nPC = 0000: 0000; ";
     EXPECT_EQ(q.out.substr(0, before_stack.size()), before_stack) << shown(q.out);

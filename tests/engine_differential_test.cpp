@@ -31,8 +31,8 @@ namespace {
 
 #if ARITH_TEST_X87
 
-using testing::extended_text;
-using testing::flags_text;
+using test_support::extended_text;
+using test_support::flags_text;
 
 constexpr std::uint64_t base_count = 1000000;
 

@@ -54,7 +54,7 @@ TEST(EnginePrecision, QuotientsNextToAHalfwayPointKeepTheirSide) {
                 EXPECT_EQ(r.value, Real{s.quotient})
                     << engine->name << ": " << std::hex << s.dividend << " / " << std::dec
                     << s.divisor;
-                EXPECT_EQ(r.flags, ext_flag::inexact) << testing::flags_text(r.flags);
+                EXPECT_EQ(r.flags, ext_flag::inexact) << test_support::flags_text(r.flags);
             }
         }
     }

@@ -13,7 +13,7 @@
 namespace arith {
 namespace {
 
-using testing::flags_text;
+using test_support::flags_text;
 
 constexpr unsigned none = 0;
 constexpr unsigned inv = ext_flag::invalid;
@@ -398,7 +398,7 @@ TEST(ExtendedCompare, OrdersFiniteValuesWithZerosEqual) {
     };
     for (const compare_case& c : cases) {
         EXPECT_EQ(extended_compare(c.a, c.b), c.expected)
-            << testing::extended_text(c.a) << " against " << testing::extended_text(c.b);
+            << test_support::extended_text(c.a) << " against " << test_support::extended_text(c.b);
     }
 }
 

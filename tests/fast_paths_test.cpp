@@ -140,14 +140,14 @@ void expect_same_digits(std::uint64_t bits) {
     arith::decimal_digits plain{};
     arith::octal_powers_digits(bits, fast);
     arith::octal_powers_digits_plain(bits, plain);
-    ASSERT_EQ(arith_test::digit_text(fast), arith_test::digit_text(plain))
+    ASSERT_EQ(arith::test_support::digit_text(fast), arith::test_support::digit_text(plain))
         << "octal powers " << std::hex << bits;
     ASSERT_EQ(fast.exponent, plain.exponent) << "octal powers " << std::hex << bits;
     fast = {};
     plain = {};
     arith::power_table_digits(bits, fast);
     arith::power_table_digits_plain(bits, plain);
-    ASSERT_EQ(arith_test::digit_text(fast), arith_test::digit_text(plain))
+    ASSERT_EQ(arith::test_support::digit_text(fast), arith::test_support::digit_text(plain))
         << "power table " << std::hex << bits;
     ASSERT_EQ(fast.exponent, plain.exponent) << "power table " << std::hex << bits;
 }
@@ -280,8 +280,9 @@ void expect_same_field(const arith::decimal_digits& record, const arith::field_r
     ASSERT_EQ(fast_built, plain_built);
     if (plain_built) {
         ASSERT_EQ(std::string(fast.data(), width), std::string(plain.data(), width))
-            << arith_test::digit_text(record) << "e" << record.exponent << " B" << request.before
-            << " A" << request.after << " E" << request.exponent_digits << " w" << request.width;
+            << arith::test_support::digit_text(record) << "e" << record.exponent << " B"
+            << request.before << " A" << request.after << " E" << request.exponent_digits << " w"
+            << request.width;
         // Nothing is written past the width without the room for it.
         ASSERT_EQ(std::string(plain.data() + width, arith::number_field_scratch),
                   std::string(arith::number_field_scratch, '#'));
@@ -301,7 +302,7 @@ TEST(FastPaths, DigitPositionsInWordsAreThoseOneByOne) {
             text = "0";
         }
         const int exponent = static_cast<int>(engine() % 24) - 8;
-        const arith::decimal_digits record = arith_test::make_record(text, exponent);
+        const arith::decimal_digits record = arith::test_support::make_record(text, exponent);
         const bool exponent_form = engine() % 3 == 0;
         arith::field_request request{};
         request.sign = engine() % 2 == 0 ? '-' : '\0';
@@ -321,7 +322,7 @@ TEST(FastPaths, DigitPositionsInWordsAreThoseOneByOne) {
 TEST(FastPaths, DigitPositionsAtTheirEdges) {
     // Sixteen positions, the most in words; leading zeros filling them; no
     // digit taken; every count of digits taken.
-    const arith::decimal_digits sixteen = arith_test::make_record("1234567890123456", 3);
+    const arith::decimal_digits sixteen = arith::test_support::make_record("1234567890123456", 3);
     for (std::int32_t before = 0; before <= 16; ++before) {
         for (std::int32_t after = 0; before + after <= 18; ++after) {
             expect_same_field(sixteen, {'-', before, after, 0, 0, 24, 255});
@@ -329,10 +330,11 @@ TEST(FastPaths, DigitPositionsAtTheirEdges) {
         }
     }
     for (int exponent = -20; exponent <= 2; ++exponent) {
-        expect_same_field(arith_test::make_record("9876543", exponent), {0, 2, 14, 0, 0, 20, 255});
+        expect_same_field(arith::test_support::make_record("9876543", exponent),
+                          {0, 2, 14, 0, 0, 20, 255});
     }
-    expect_same_field(arith_test::make_record("", 0), {0, 0, 7, 0, 0, 16, 255});
-    expect_same_field(arith_test::make_record("0", 0), {0, 1, 0, 0, 0, 2, 255});
+    expect_same_field(arith::test_support::make_record("", 0), {0, 0, 7, 0, 0, 16, 255});
+    expect_same_field(arith::test_support::make_record("0", 0), {0, 1, 0, 0, 0, 2, 255});
 }
 
 } // namespace

@@ -12,9 +12,9 @@
 namespace arith {
 namespace {
 
-using testing::process_result;
-using testing::run_script;
-using testing::shown;
+using test_support::process_result;
+using test_support::run_script;
+using test_support::shown;
 
 const char* const both_builds[] = {"arithtest", "arithtest2"};
 

@@ -19,7 +19,7 @@
 namespace arith {
 namespace {
 
-using testing::console_capture;
+using test_support::console_capture;
 
 // Each statement runs on a console that has already written a record, so
 // that every record shows as 0D 0A followed by its characters after the
@@ -314,7 +314,7 @@ TEST_F(FormattedOutput, FieldCapacity) {
 // 3. No driver statement can make the console unit so, hence a death test
 // with the report routed to standard error.
 void write_to_stderr_instead(const char* list) {
-    testing::write_console_to_stderr();
+    test_support::write_console_to_stderr();
     record_guard();
     console_unit->formatted = false;
     formatted_write_begin(0, 0, 32767, list, std::strlen(list));

@@ -16,9 +16,9 @@
 namespace arith {
 namespace {
 
-using testing::process_options;
-using testing::process_result;
-using testing::run_process;
+using test_support::process_options;
+using test_support::process_result;
+using test_support::run_process;
 
 std::string contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -65,9 +65,9 @@ TEST_F(Installed, ProgramsPagesAndTheBytesOfACorrectRun) {
     const struct {
         const char* name;
         std::string built;
-    } programs[] = {{"arithtest", testing::arithtest_path()},
-                    {"arithtest2", testing::arithtest2_path()},
-                    {"arithscript", testing::arithscript_path()}};
+    } programs[] = {{"arithtest", test_support::arithtest_path()},
+                    {"arithtest2", test_support::arithtest2_path()},
+                    {"arithscript", test_support::arithscript_path()}};
     for (const auto& p : programs) {
         EXPECT_TRUE(is_executable_file(bin(p.name))) << bin(p.name);
         EXPECT_TRUE(contents(bin(p.name)) == contents(p.built)) << p.name;

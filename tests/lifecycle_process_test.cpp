@@ -13,13 +13,13 @@
 namespace arith {
 namespace {
 
-using testing::process_options;
-using testing::process_result;
-using testing::report_text;
-using testing::run_process;
-using testing::run_script;
-using testing::shown;
-using testing::with_pc_placeholder;
+using test_support::process_options;
+using test_support::process_result;
+using test_support::report_text;
+using test_support::run_process;
+using test_support::run_script;
+using test_support::shown;
+using test_support::with_pc_placeholder;
 using writes = std::vector<std::string>;
 
 const char* const builds[] = {"arithtest", "arithtest2"};
@@ -146,7 +146,7 @@ const std::string selftest_out =
 TEST(No87, ArithtestWritesTheValueAfterItsBlanksByteByByte) {
     process_options options;
     options.env = {"HOME=/", "NO87=   abc", "NO87=second"};
-    const process_result r = run_process(testing::arithtest_path(), {}, options);
+    const process_result r = run_process(test_support::arithtest_path(), {}, options);
     ASSERT_GE(r.writes.size(), 4u);
     EXPECT_EQ((writes{r.writes.begin(), r.writes.begin() + 4}), (writes{"a", "b", "c", "\r\n"}));
     // The first record follows directly: the console has written nothing yet.
@@ -158,7 +158,7 @@ TEST(No87, AnEmptyOrBlankValueWritesNothingAndOtherNamesDoNotCount) {
     for (const char* value : {"NO87=", "NO87=    ", "no87=x", "NO87", "XNO87=x"}) {
         process_options options;
         options.env = {value};
-        const process_result r = run_process(testing::arithtest_path(), {}, options);
+        const process_result r = run_process(test_support::arithtest_path(), {}, options);
         EXPECT_EQ(shown(r.out), shown(selftest_out)) << value;
     }
 }
@@ -166,7 +166,7 @@ TEST(No87, AnEmptyOrBlankValueWritesNothingAndOtherNamesDoNotCount) {
 TEST(No87, Arithtest2IgnoresIt) {
     process_options options;
     options.env = {"NO87=abc"};
-    const process_result r = run_process(testing::arithtest2_path(), {}, options);
+    const process_result r = run_process(test_support::arithtest2_path(), {}, options);
     EXPECT_EQ(r.out.substr(0, 8), "   4.500");
     EXPECT_EQ(r.status, 0);
 }
@@ -347,7 +347,8 @@ TEST(RealPlatform, LostStandardOutputEndsWithAFailureStatus) {
         {"NullDevice", "/dev/null", false, 0},
     };
     for (const target_case& t : targets) {
-        for (const std::string& path : {testing::arithtest_path(), testing::arithtest2_path()}) {
+        for (const std::string& path :
+             {test_support::arithtest_path(), test_support::arithtest2_path()}) {
             process_options options;
             options.stdout_path = t.path;
             options.stdout_reader_closed = t.reader_closed;

@@ -11,7 +11,7 @@
 namespace arith {
 namespace {
 
-using testing::console_capture;
+using test_support::console_capture;
 using writes = std::vector<std::string>;
 
 // The bytes of one list-directed statement written after an earlier record,

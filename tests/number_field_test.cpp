@@ -8,7 +8,7 @@
 
 namespace {
 
-using arith_test::make_record;
+using arith::test_support::make_record;
 
 struct layout_case {
     const char* digits;

@@ -41,7 +41,7 @@ TEST(UnmaskedError, TheRunSettingReportsInvalidZeroDivideAndOverflowInThatOrder)
     };
     for (const error_case& c : cases) {
         EXPECT_EQ(unmasked_error(c.flags, arith_control), c.expected)
-            << testing::flags_text(c.flags);
+            << test_support::flags_text(c.flags);
     }
 }
 

@@ -17,7 +17,7 @@
 namespace arith {
 namespace {
 
-using testing::console_capture;
+using test_support::console_capture;
 
 const std::string prompt = "Please press <return> to continue.";
 

@@ -10,10 +10,11 @@
 
 namespace {
 
-using arith_test::big_unsigned;
+using arith::test_support::big_unsigned;
 
 void expect_nearest(const arith::power_of_ten& entry) {
-    const arith_test::extended_bits exact = arith_test::nearest_extended_power_of_ten(entry.power);
+    const arith::test_support::extended_bits exact =
+        arith::test_support::nearest_extended_power_of_ten(entry.power);
     EXPECT_EQ(entry.value.significand, exact.significand) << "10^" << entry.power;
     EXPECT_EQ(entry.value.sign_exponent, exact.sign_exponent) << "10^" << entry.power;
 }
@@ -28,8 +29,8 @@ std::set<int> powers_in(std::span<const arith::power_of_ten> table) {
 
 TEST(PowersOfTen, ReferenceRoundsToNearestEven) {
     // The reference itself, on values whose rounding is known by hand.
-    const arith_test::extended_bits three =
-        arith_test::nearest_extended(big_unsigned(3), big_unsigned(1));
+    const arith::test_support::extended_bits three =
+        arith::test_support::nearest_extended(big_unsigned(3), big_unsigned(1));
     EXPECT_EQ(three.significand, 0xC000000000000000u);
     EXPECT_EQ(three.sign_exponent, 0x4000);
     // Halfway cases go to the even significand: 2^64 + 1 lies between the
@@ -48,13 +49,15 @@ TEST(PowersOfTen, ReferenceRoundsToNearestEven) {
     for (const auto& tie : ties) {
         big_unsigned value(tie.high);
         value.shift_left(tie.high == 1 ? 64 : 63).add_small(tie.low);
-        EXPECT_EQ(arith_test::nearest_extended(value, big_unsigned(1)).significand, tie.expected);
+        EXPECT_EQ(arith::test_support::nearest_extended(value, big_unsigned(1)).significand,
+                  tie.expected);
     }
     // Just above halfway rounds up; a third rounds to 0xAAAA...AB.
     big_unsigned above(1);
     above.shift_left(65).add_small(3); // (2^63 + 0.75) * 2^2
-    EXPECT_EQ(arith_test::nearest_extended(above, big_unsigned(1)).significand, (1ull << 63) + 1);
-    const auto third = arith_test::nearest_extended(big_unsigned(1), big_unsigned(3));
+    EXPECT_EQ(arith::test_support::nearest_extended(above, big_unsigned(1)).significand,
+              (1ull << 63) + 1);
+    const auto third = arith::test_support::nearest_extended(big_unsigned(1), big_unsigned(3));
     EXPECT_EQ(third.significand, 0xAAAAAAAAAAAAAAABu);
     EXPECT_EQ(third.sign_exponent, 0x3FFD);
 }
@@ -79,14 +82,14 @@ TEST(PowersOfTen, OctalPlaceLookupCoversEveryEstimate) {
             const bool up = arith::octal_place_power(place, digit, false, value);
             EXPECT_EQ(up, power <= 320) << power;
             if (up) {
-                const auto exact = arith_test::nearest_extended_power_of_ten(power);
+                const auto exact = arith::test_support::nearest_extended_power_of_ten(power);
                 EXPECT_EQ(value.significand, exact.significand) << power;
                 EXPECT_EQ(value.sign_exponent, exact.sign_exponent) << power;
             }
             const bool down = arith::octal_place_power(place, digit, true, value);
             EXPECT_EQ(down, power <= 256) << -power;
             if (down) {
-                const auto exact = arith_test::nearest_extended_power_of_ten(-power);
+                const auto exact = arith::test_support::nearest_extended_power_of_ten(-power);
                 EXPECT_EQ(value.significand, exact.significand) << -power;
                 EXPECT_EQ(value.sign_exponent, exact.sign_exponent) << -power;
             }
@@ -131,19 +134,20 @@ TEST(PowersOfTen, GreedyTableIsNearestAndDescending) {
 
 TEST(PowersOfTen, OneTenthAndLog10Of2) {
     const arith::extended tenth = arith::nearest_one_tenth();
-    const auto exact_tenth = arith_test::nearest_extended(big_unsigned(1), big_unsigned(10));
+    const auto exact_tenth =
+        arith::test_support::nearest_extended(big_unsigned(1), big_unsigned(10));
     EXPECT_EQ(tenth.significand, exact_tenth.significand);
     EXPECT_EQ(tenth.sign_exponent, exact_tenth.sign_exponent);
 
     // The constant is the extended value nearest the 20-place decimal.
     const arith::extended log2 = arith::nearest_log10_of_2();
-    const auto exact_20 = arith_test::nearest_extended(
+    const auto exact_20 = arith::test_support::nearest_extended(
         big_unsigned::from_decimal("30102999566398119521"), big_unsigned::power(10, 20));
     EXPECT_EQ(log2.significand, exact_20.significand);
     EXPECT_EQ(log2.sign_exponent, exact_20.sign_exponent);
     // log10(2) to 40 places lies one unit higher; the estimate tests show
     // the difference never changes a rounded exponent.
-    const auto exact_40 = arith_test::nearest_extended(
+    const auto exact_40 = arith::test_support::nearest_extended(
         big_unsigned::from_decimal("3010299956639811952137388947244930267682"),
         big_unsigned::power(10, 40));
     EXPECT_EQ(exact_40.significand, log2.significand + 1);

@@ -28,11 +28,11 @@
 namespace arith {
 namespace {
 
-using testing::process_options;
-using testing::process_result;
-using testing::run_process;
-using testing::shown;
-using testing::when_blocked;
+using test_support::process_options;
+using test_support::process_result;
+using test_support::run_process;
+using test_support::shown;
+using test_support::when_blocked;
 using writes = std::vector<std::string>;
 
 constexpr int case_timeout_seconds = 20;
@@ -51,8 +51,8 @@ std::vector<deliverable> deliverables() {
     // console writes have no failure path, so its run goes on to the stop,
     // and the lost output shows only in its status (1).
     return {
-        {"arithtest", testing::arithtest_path(), "   4.500\r\n         " + tail, 1},
-        {"arithtest2", testing::arithtest2_path(), "   4.500\r\n        " + tail, 1},
+        {"arithtest", test_support::arithtest_path(), "   4.500\r\n         " + tail, 1},
+        {"arithtest2", test_support::arithtest2_path(), "   4.500\r\n        " + tail, 1},
     };
 }
 
@@ -288,7 +288,7 @@ TEST(No87Environment, NonTextBytesAreWrittenAsTheyAre) {
     for (const value_case& c : cases) {
         process_options options = with_timeout();
         options.env = {"NO87=" + c.after_name};
-        expect_value_written(run_process(testing::arithtest_path(), {}, options), c.written,
+        expect_value_written(run_process(test_support::arithtest_path(), {}, options), c.written,
                              c.name);
     }
 }
@@ -296,7 +296,7 @@ TEST(No87Environment, NonTextBytesAreWrittenAsTheyAre) {
 TEST(No87Environment, AnEmptyStringEndsTheEnvironment) {
     process_options options = with_timeout();
     options.env = {"A=1", "", "NO87=hidden"};
-    const process_result r = run_process(testing::arithtest_path(), {}, options);
+    const process_result r = run_process(test_support::arithtest_path(), {}, options);
     EXPECT_EQ(shown(r.out), shown(deliverables()[0].out));
 }
 
@@ -318,11 +318,11 @@ TEST(No87Environment, TheLongestValueTheHostPassesIsWrittenWhole) {
     const std::string value = patterned(longest_environment_string() - 5 - 3);
     process_options options = with_timeout();
     options.env = {"NO87=   " + value};
-    expect_value_written(run_process(testing::arithtest_path(), {}, options), value,
+    expect_value_written(run_process(test_support::arithtest_path(), {}, options), value,
                          "longest value");
 
     // arithtest2 does not consult the environment at all.
-    const process_result r2 = run_process(testing::arithtest2_path(), {}, options);
+    const process_result r2 = run_process(test_support::arithtest2_path(), {}, options);
     EXPECT_EQ(shown(r2.out), shown(deliverables()[1].out));
     EXPECT_EQ(r2.status, 0);
 }
@@ -349,7 +349,8 @@ const char* const* megabyte_environment() {
 }
 
 TEST(No87Environment, AMegabyteValueIsWrittenWhole) {
-    const process_result r = testing::run_in_child(arithtest_with_megabyte_value, with_timeout());
+    const process_result r =
+        test_support::run_in_child(arithtest_with_megabyte_value, with_timeout());
     expect_value_written(r, megabyte_value(), "megabyte value");
 }
 
@@ -385,8 +386,8 @@ std::vector<std::string> script_args(const char* build, const std::vector<std::s
 
 std::vector<waiting_run> waiting_runs() {
     const std::vector<deliverable> d = deliverables();
-    const std::string divide = testing::report_text(" REAL divide by zero ", 2100);
-    const std::string divide1 = testing::report_text("REAL divide by zero ", 2100);
+    const std::string divide = test_support::report_text(" REAL divide by zero ", 2100);
+    const std::string divide1 = test_support::report_text("REAL divide by zero ", 2100);
     return {
         {"arithtest2", d[1].path, {}, {}, d[1].out, true, 0, 0},
         {"arithtest", d[0].path, {}, {}, d[0].out, false, 0, 0},
@@ -395,7 +396,7 @@ std::vector<waiting_run> waiting_runs() {
         // The owed line end of the last record, written by the termination
         // sequence itself: interrupted there, the sequence finishes the run.
         {"arithtest2 script ending without stop",
-         testing::arithscript_path(),
+         test_support::arithscript_path(),
          script_args("arithtest2", {"list \"a\""}),
          {},
          "a\r\n",
@@ -403,7 +404,7 @@ std::vector<waiting_run> waiting_runs() {
          0,
          0},
         {"arithtest script ending without stop",
-         testing::arithscript_path(),
+         test_support::arithscript_path(),
          script_args("arithtest", {"list \"a\""}),
          {},
          "a\r\n",
@@ -413,7 +414,7 @@ std::vector<waiting_run> waiting_runs() {
         // The report does not pass through the unit: the last record's line
         // end stays owed until the termination sequence writes it.
         {"arithtest2 report",
-         testing::arithscript_path(),
+         test_support::arithscript_path(),
          script_args("arithtest2", {"list \"a\"", "divide 1.0 0"}),
          {},
          "a" + divide + "\r\n",
@@ -421,7 +422,7 @@ std::vector<waiting_run> waiting_runs() {
          report_exit_status,
          2},
         {"arithtest report",
-         testing::arithscript_path(),
+         test_support::arithscript_path(),
          script_args("arithtest", {"list \"a\"", "divide 1.0 0"}),
          {},
          "a" + divide1 + "\r\n",
@@ -436,7 +437,7 @@ TEST(InterruptWhileWaiting, InEveryWriteOfTheRun) {
         process_options plain = with_timeout();
         plain.env = w.env;
         const process_result reference = run_process(w.path, w.args, plain);
-        ASSERT_EQ(shown(testing::with_pc_placeholder(reference.out)), shown(w.out)) << w.name;
+        ASSERT_EQ(shown(test_support::with_pc_placeholder(reference.out)), shown(w.out)) << w.name;
         ASSERT_EQ(reference.status, w.status) << w.name;
         for (std::size_t k = 1; k <= reference.writes.size(); ++k) {
             process_options options = plain;
@@ -470,7 +471,7 @@ TEST(InterruptWhileWaiting, InThePausesRead) {
         process_options options = with_timeout();
         options.keep_input_open = true;
         options.interrupt_when = prompt;
-        const process_result r = testing::run_script(build, {"pause \"wait\""}, {}, options);
+        const process_result r = test_support::run_script(build, {"pause \"wait\""}, {}, options);
         const bool runs_termination = std::string(build) == "arithtest2";
         // The prompt's line end went out before the reply was awaited, and
         // nothing is owed: the termination sequence writes nothing more.
@@ -490,7 +491,7 @@ TEST(InterruptWhileWaiting, NotWhenTheHostStartedTheRunWithItIgnored) {
         options.keep_input_open = true;
         options.interrupt_when = prompt;
         options.interrupt_ignored = true;
-        const process_result r = testing::run_script(build, {"pause \"wait\""}, {}, options);
+        const process_result r = test_support::run_script(build, {"pause \"wait\""}, {}, options);
         EXPECT_EQ(shown(r.out), shown("\r\nwait\r\n" + prompt + "\r\n")) << build;
         EXPECT_EQ(r.signal, 0) << build;
         EXPECT_EQ(r.status, 0) << build;

@@ -45,7 +45,7 @@
 namespace arith {
 namespace {
 
-using testing::console_capture;
+using test_support::console_capture;
 
 constexpr int max_reported = 10;
 

@@ -8,8 +8,8 @@
 
 namespace {
 
-using arith_test::digit_text;
-using arith_test::make_record;
+using arith::test_support::digit_text;
+using arith::test_support::make_record;
 
 struct rounding_case {
     const char* digits;

@@ -10,10 +10,10 @@
 namespace arith {
 namespace {
 
-using testing::process_result;
-using testing::run_process;
-using testing::run_script;
-using testing::shown;
+using test_support::process_result;
+using test_support::run_process;
+using test_support::run_script;
+using test_support::shown;
 using writes = std::vector<std::string>;
 
 const writes arithtest_writes = {
@@ -30,14 +30,14 @@ const writes arithtest_writes = {
 };
 
 TEST(SelfTest, ArithtestWritesItsFixedBytesInItsWriteCalls) {
-    const process_result r = run_process(testing::arithtest_path(), {});
+    const process_result r = run_process(test_support::arithtest_path(), {});
     EXPECT_EQ(r.writes, arithtest_writes) << shown(r.out);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 }
 
 TEST(SelfTest, Arithtest2WritesEightBlanksOnTheSecondLine) {
-    const process_result r = run_process(testing::arithtest2_path(), {});
+    const process_result r = run_process(test_support::arithtest2_path(), {});
     EXPECT_EQ(r.out, "   4.500\r\n        4.5000000\r\nthis machine can multiply\r\n and divide!"
                      "\r\nStop - Program terminated.\r\n")
         << shown(r.out);
@@ -47,8 +47,9 @@ TEST(SelfTest, Arithtest2WritesEightBlanksOnTheSecondLine) {
 
 TEST(SelfTest, TheDriversSelftestIsTheDeliverable) {
     for (const char* build : {"arithtest", "arithtest2"}) {
-        const std::string path = std::string(build) == "arithtest" ? testing::arithtest_path()
-                                                                   : testing::arithtest2_path();
+        const std::string path = std::string(build) == "arithtest"
+                                     ? test_support::arithtest_path()
+                                     : test_support::arithtest2_path();
         const process_result direct = run_process(path, {});
         const process_result driven = run_script(build, {"selftest"});
         EXPECT_EQ(driven.writes, direct.writes) << build;
@@ -57,7 +58,7 @@ TEST(SelfTest, TheDriversSelftestIsTheDeliverable) {
 }
 
 TEST(SelfTest, IgnoresCommandLineArguments) {
-    const process_result r = run_process(testing::arithtest_path(), {"-x", "--help"});
+    const process_result r = run_process(test_support::arithtest_path(), {"-x", "--help"});
     EXPECT_EQ(r.writes, arithtest_writes);
     EXPECT_EQ(r.status, 0);
 }

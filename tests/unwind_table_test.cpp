@@ -84,8 +84,8 @@ std::uint64_t terminator_offset(const std::vector<unsigned char>& elf, const sec
 }
 
 TEST(UnwindTable, EveryProgramEndsItsFrameTableWithTheTerminator) {
-    for (const std::string& path :
-         {testing::arithtest_path(), testing::arithtest2_path(), testing::arithscript_path()}) {
+    for (const std::string& path : {test_support::arithtest_path(), test_support::arithtest2_path(),
+                                    test_support::arithscript_path()}) {
         std::ifstream in(path, std::ios::binary);
         ASSERT_TRUE(in) << path;
         const std::vector<unsigned char> elf{std::istreambuf_iterator<char>(in),
@@ -130,7 +130,8 @@ std::vector<unsigned char> read_program(const std::string& path) {
 // the whole program). The driver catches every exception, which shows that
 // the search finds such a name where it is.
 TEST(UnwindTable, TheProgramsLinkNoThrowAndTheDriverCatches) {
-    for (const std::string& path : {testing::arithtest_path(), testing::arithtest2_path()}) {
+    for (const std::string& path :
+         {test_support::arithtest_path(), test_support::arithtest2_path()}) {
         const std::vector<unsigned char> elf = read_program(path);
         ASSERT_TRUE(find_section(elf, ".strtab").has_value() ||
                     find_section(elf, ".dynstr").has_value())
@@ -138,7 +139,7 @@ TEST(UnwindTable, TheProgramsLinkNoThrowAndTheDriverCatches) {
         EXPECT_FALSE(names_symbol(elf, "__cxa_throw")) << path;
         EXPECT_FALSE(names_symbol(elf, "__cxa_begin_catch")) << path;
     }
-    EXPECT_TRUE(names_symbol(read_program(testing::arithscript_path()), "__cxa_begin_catch"));
+    EXPECT_TRUE(names_symbol(read_program(test_support::arithscript_path()), "__cxa_begin_catch"));
 }
 
 } // namespace

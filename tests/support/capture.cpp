@@ -8,7 +8,7 @@
 #include "conout/edit_list_memo.hpp"
 #include "realops/engine.hpp"
 
-namespace arith::testing {
+namespace arith::test_support {
 
 namespace {
 
@@ -83,4 +83,4 @@ void write_console_to_stderr() {
     platform::replace_calls(calls);
 }
 
-} // namespace arith::testing
+} // namespace arith::test_support

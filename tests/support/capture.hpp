@@ -9,7 +9,7 @@
 
 #include "base/build.hpp"
 
-namespace arith::testing {
+namespace arith::test_support {
 
 class console_capture {
   public:
@@ -29,4 +29,4 @@ class console_capture {
 // so ending the run does not release them.
 void write_console_to_stderr();
 
-} // namespace arith::testing
+} // namespace arith::test_support

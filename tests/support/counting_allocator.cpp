@@ -18,7 +18,7 @@
 #define ARITH_COUNT_MALLOC 0
 #endif
 
-namespace arith::testing {
+namespace arith::test_support {
 namespace {
 
 // One thread counts: the child process of the allocation test. Plain
@@ -67,7 +67,7 @@ allocation_counts counted_allocations() {
     return counts;
 }
 
-} // namespace arith::testing
+} // namespace arith::test_support
 
 #if ARITH_COUNT_MALLOC
 // The C library's own entry points, under the names it exports for
@@ -93,31 +93,31 @@ extern "C" {
 
 void* malloc(std::size_t size) noexcept {
     void* block = __libc_malloc(size);
-    arith::testing::note_malloc(block, size);
+    arith::test_support::note_malloc(block, size);
     return block;
 }
 
 void* calloc(std::size_t count, std::size_t size) noexcept {
     void* block = __libc_calloc(count, size);
-    arith::testing::note_malloc(block, count * size);
+    arith::test_support::note_malloc(block, count * size);
     return block;
 }
 
 void* realloc(void* block, std::size_t size) noexcept {
     void* moved = __libc_realloc(block, size);
-    arith::testing::note_malloc(moved, size);
+    arith::test_support::note_malloc(moved, size);
     return moved;
 }
 
 void* memalign(std::size_t alignment, std::size_t size) noexcept {
     void* block = __libc_memalign(alignment, size);
-    arith::testing::note_malloc(block, size);
+    arith::test_support::note_malloc(block, size);
     return block;
 }
 
 void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
     void* block = __libc_memalign(alignment, size);
-    arith::testing::note_malloc(block, size);
+    arith::test_support::note_malloc(block, size);
     return block;
 }
 
@@ -129,7 +129,7 @@ int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept
     if (block == nullptr) {
         return ENOMEM;
     }
-    arith::testing::note_malloc(block, size);
+    arith::test_support::note_malloc(block, size);
     *out = block;
     return 0;
 }
@@ -154,7 +154,7 @@ namespace {
 void* counted_new(std::size_t size) {
     void* block = raw_allocate(size == 0 ? 1 : size);
     if (block != nullptr) {
-        arith::testing::note_new(block, size);
+        arith::test_support::note_new(block, size);
     }
     return block;
 }

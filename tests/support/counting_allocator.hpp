@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-namespace arith::testing {
+namespace arith::test_support {
 
 struct allocation_counts {
     unsigned new_calls;    // operator new, every form
@@ -28,4 +28,4 @@ void stop_counting();
 // Counts since start_counting; copies, so that reading them allocates nothing.
 allocation_counts counted_allocations();
 
-} // namespace arith::testing
+} // namespace arith::test_support

@@ -6,7 +6,7 @@
 
 #include "numfmt/decimal_digits.hpp"
 
-namespace arith_test {
+namespace arith::test_support {
 
 // A record holding `digits` (at most 18 characters) with the given exponent
 // and sign. The unused part of the digit area is filled with `filler`, so a
@@ -26,4 +26,4 @@ inline std::string digit_text(const arith::decimal_digits& record) {
     return std::string(record.digits, record.count);
 }
 
-} // namespace arith_test
+} // namespace arith::test_support

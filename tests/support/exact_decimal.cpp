@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-namespace arith_test {
+namespace arith::test_support {
 
 namespace {
 
@@ -404,4 +404,4 @@ rounded_digits round_exact(const exact_digits& exact, int n) {
     return result;
 }
 
-} // namespace arith_test
+} // namespace arith::test_support

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace arith_test {
+namespace arith::test_support {
 
 class big_unsigned {
   public:
@@ -95,4 +95,4 @@ struct rounded_digits {
 };
 rounded_digits round_exact(const exact_digits& exact, int n);
 
-} // namespace arith_test
+} // namespace arith::test_support

@@ -5,10 +5,10 @@
 namespace arith {
 
 void PrintTo(const extended& value, std::ostream* out) {
-    *out << testing::extended_text(value);
+    *out << test_support::extended_text(value);
 }
 
-namespace testing {
+namespace test_support {
 
 std::string extended_text(extended value) {
     char text[32];
@@ -31,6 +31,6 @@ std::string flags_text(unsigned flags) {
     return text.empty() ? "-" : text;
 }
 
-} // namespace testing
+} // namespace test_support
 
 } // namespace arith

@@ -15,7 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace arith::testing {
+namespace arith::test_support {
 
 namespace {
 
@@ -442,4 +442,4 @@ std::string shown(const std::string& bytes) {
     return out;
 }
 
-} // namespace arith::testing
+} // namespace arith::test_support

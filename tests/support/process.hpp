@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace arith::testing {
+namespace arith::test_support {
 
 struct process_result {
     std::vector<std::string> writes; // one entry per write call to standard output
@@ -82,4 +82,4 @@ process_result run_script(const std::string& build, const std::vector<std::strin
 // Bytes shown with escapes, for readable failures.
 std::string shown(const std::string& bytes);
 
-} // namespace arith::testing
+} // namespace arith::test_support

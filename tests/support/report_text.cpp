@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <regex>
 
-namespace arith::testing {
+namespace arith::test_support {
 
 std::string report_text(const std::string& message, std::uint16_t code, std::uint16_t status) {
     char fields[64];
@@ -23,4 +23,4 @@ std::string with_pc_placeholder(const std::string& out) {
     return std::regex_replace(out, pc_line, "<PC>");
 }
 
-} // namespace arith::testing
+} // namespace arith::test_support

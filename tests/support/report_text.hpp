@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace arith::testing {
+namespace arith::test_support {
 
 // The report's lines with the "PC =" line written as the placeholder "<PC>".
 std::string report_text(const std::string& message, std::uint16_t code, std::uint16_t status = 0);
@@ -16,4 +16,4 @@ std::string report_text(const std::string& message, std::uint16_t code, std::uin
 // left alone and the comparison fails on it.
 std::string with_pc_placeholder(const std::string& out);
 
-} // namespace arith::testing
+} // namespace arith::test_support

@@ -30,13 +30,9 @@
 #include "numfmt/power_table_method.hpp"
 #include "numfmt/powers_of_ten.hpp"
 #include "realops/extended.hpp"
-
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GLIBC__) && LDBL_MANT_DIG == 64
-#define ARITH_TEST_X87 1
-#include <cfenv>
-#else
-#define ARITH_TEST_X87 0
-#endif
+#include "support/exact_decimal.hpp"
+#include "support/long_run.hpp"
+#include "support/x87.hpp"
 
 namespace {
 
@@ -48,38 +44,14 @@ constexpr std::uint64_t base_count = 1000000;
 constexpr int max_reported = 10;
 
 std::uint64_t case_count() {
-    const char* long_run = std::getenv("ARITH_LONG_RUN");
-    return long_run != nullptr && std::string(long_run) == "1" ? 10 * base_count : base_count;
+    return arith::test_support::long_run() ? 10 * base_count : base_count;
 }
 
-// ---------------------------------------------------------------------------
+using arith::test_support::big_unsigned;
+using arith::test_support::to_long_double;
 // The unit: 64-bit precision, round to nearest, every condition masked, for
 // the length of the comparison; the caller's setting is put back afterwards.
-
-class x87_session {
-  public:
-    x87_session() {
-        std::fegetenv(&saved_);
-        std::fenv_t work = saved_;
-        work.__control_word = 0x037F;
-        std::fesetenv(&work);
-    }
-    ~x87_session() { std::fesetenv(&saved_); }
-    x87_session(const x87_session&) = delete;
-    x87_session& operator=(const x87_session&) = delete;
-
-  private:
-    std::fenv_t saved_;
-};
-
-// The ten bytes of a long double on this host: the significand, then sign
-// and exponent.
-long double as_long_double(const arith::extended& value) {
-    long double out = 0.0L;
-    std::memcpy(reinterpret_cast<unsigned char*>(&out), &value.significand, 8);
-    std::memcpy(reinterpret_cast<unsigned char*>(&out) + 8, &value.sign_exponent, 2);
-    return out;
-}
+using arith::test_support::x87_session;
 
 struct long_double_bits {
     std::uint64_t significand;
@@ -87,12 +59,8 @@ struct long_double_bits {
 };
 
 long_double_bits bits_of(long double value) {
-    long_double_bits out{};
-    std::uint16_t sign_exponent = 0;
-    std::memcpy(&out.significand, reinterpret_cast<const unsigned char*>(&value), 8);
-    std::memcpy(&sign_exponent, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
-    out.biased_exponent = sign_exponent & 0x7FFFu;
-    return out;
+    const arith::extended bits = arith::test_support::from_long_double(value);
+    return {bits.significand, bits.sign_exponent & 0x7FFFu};
 }
 
 // The constant for 10^power from one of the library's tables, found by its
@@ -100,115 +68,24 @@ long_double_bits bits_of(long double value) {
 bool table_constant(std::span<const arith::power_of_ten> table, int power, long double& out) {
     for (const arith::power_of_ten& entry : table) {
         if (entry.power == power) {
-            out = as_long_double(entry.value);
+            out = to_long_double(entry.value);
             return true;
         }
     }
     return false;
 }
 
-// ---------------------------------------------------------------------------
-// Unsigned integers of a few hundred bits, for the exact digits.
-
-class wide_unsigned {
-  public:
-    static constexpr int limb_count = 24;
-
-    explicit wide_unsigned(std::uint64_t value = 0) {
-        limbs_[0] = static_cast<std::uint32_t>(value);
-        limbs_[1] = static_cast<std::uint32_t>(value >> 32);
-    }
-
-    // *this = *this * factor; false when the result does not fit.
-    bool multiply(std::uint32_t factor) {
-        std::uint64_t carry = 0;
-        for (std::uint32_t& limb : limbs_) {
-            const std::uint64_t product = std::uint64_t{limb} * factor + carry;
-            limb = static_cast<std::uint32_t>(product);
-            carry = product >> 32;
-        }
-        return carry == 0;
-    }
-
-    bool multiply_wide(std::uint64_t factor) {
-        // (a * lo) + (a * hi) << 32, through two halves.
-        wide_unsigned high = *this;
-        if (!multiply(static_cast<std::uint32_t>(factor)) ||
-            !high.multiply(static_cast<std::uint32_t>(factor >> 32))) {
-            return false;
-        }
-        if (high.limbs_[limb_count - 1] != 0) {
-            return false;
-        }
-        for (int index = limb_count - 1; index > 0; --index) {
-            high.limbs_[index] = high.limbs_[index - 1];
-        }
-        high.limbs_[0] = 0;
-        return add(high);
-    }
-
-    bool add(const wide_unsigned& other) {
-        std::uint64_t carry = 0;
-        for (int index = 0; index < limb_count; ++index) {
-            const std::uint64_t sum = std::uint64_t{limbs_[index]} + other.limbs_[index] + carry;
-            limbs_[index] = static_cast<std::uint32_t>(sum);
-            carry = sum >> 32;
-        }
-        return carry == 0;
-    }
-
-    // Divides in place and gives the remainder.
-    std::uint32_t divide(std::uint32_t divisor) {
-        std::uint64_t remainder = 0;
-        for (int index = limb_count - 1; index >= 0; --index) {
-            const std::uint64_t part = (remainder << 32) | limbs_[index];
-            limbs_[index] = static_cast<std::uint32_t>(part / divisor);
-            remainder = part % divisor;
-        }
-        return static_cast<std::uint32_t>(remainder);
-    }
-
-    bool is_zero() const {
-        for (const std::uint32_t limb : limbs_) {
-            if (limb != 0) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // All decimal digits, most significant first ("0" for zero).
-    std::string decimal() const {
-        wide_unsigned rest = *this;
-        std::string reversed;
-        do {
-            std::uint32_t chunk = rest.divide(1000000000u);
-            for (int place = 0; place < 9; ++place) {
-                reversed.push_back(static_cast<char>('0' + chunk % 10));
-                chunk /= 10;
-            }
-        } while (!rest.is_zero());
-        while (reversed.size() > 1 && reversed.back() == '0') {
-            reversed.pop_back();
-        }
-        return {reversed.rbegin(), reversed.rend()};
-    }
-
-  private:
-    std::uint32_t limbs_[limb_count]{};
-};
-
-// The largest s for which 5^s times a 64-bit significand still fits.
+// The largest number of decimal places the exact digits are written with.
 constexpr int max_decimal_places = 300;
 
 // 5^s for s = 0 .. max_decimal_places.
-const std::vector<wide_unsigned>& powers_of_five() {
-    static const std::vector<wide_unsigned> table = [] {
-        std::vector<wide_unsigned> powers;
-        wide_unsigned power(1);
+const std::vector<big_unsigned>& powers_of_five() {
+    static const std::vector<big_unsigned> table = [] {
+        std::vector<big_unsigned> powers;
+        big_unsigned power(1);
         for (int s = 0; s <= max_decimal_places; ++s) {
             powers.push_back(power);
-            power.multiply(5);
+            power.multiply_small(5);
         }
         return powers;
     }();
@@ -314,7 +191,7 @@ reference_result octal_powers_on_hardware(std::uint64_t bits) {
     // Step 3: 1 - 922 * 2^-64 is exact in 64 bits.
     const long double limit = 1.0L - 922.0L / 18446744073709551616.0L;
     if (y >= limit) {
-        volatile long double tenth = as_long_double(arith::nearest_one_tenth());
+        volatile long double tenth = to_long_double(arith::nearest_one_tenth());
         y = y * tenth;
         k += 1;
         out.corrected = true;
@@ -336,19 +213,15 @@ reference_result octal_powers_on_hardware(std::uint64_t bits) {
         out.failure = "y outside the range of the exact digits";
         return out;
     }
-    wide_unsigned numerator = powers_of_five()[static_cast<std::size_t>(s)];
-    wide_unsigned bias = powers_of_five()[64];
-    bool fits = numerator.multiply_wide(scaled.significand) && bias.multiply(922);
-    for (int place = 64; place < s && fits; ++place) {
-        fits = bias.multiply(10);
+    big_unsigned numerator =
+        powers_of_five()[static_cast<std::size_t>(s)] * big_unsigned(scaled.significand);
+    big_unsigned bias = powers_of_five()[64];
+    bias.multiply_small(922);
+    for (int place = 64; place < s; ++place) {
+        bias.multiply_small(10);
     }
-    fits = fits && numerator.add(bias);
-    if (!fits) {
-        out.ok = false;
-        out.failure = "exact digits overflow";
-        return out;
-    }
-    std::string places = numerator.decimal();
+    numerator.add(bias);
+    std::string places = numerator.to_decimal();
     if (places.size() > static_cast<std::size_t>(s)) {
         out.ok = false;
         out.failure = "biased fraction not below 1";
@@ -373,7 +246,7 @@ reference_result power_table_on_hardware(std::uint64_t bits) {
 
     // Step 1: the unit's own exponent of the (normalized) long double.
     volatile long double e = static_cast<long double>(std::ilogbl(magnitude));
-    volatile long double log2 = as_long_double(arith::nearest_log10_of_2());
+    volatile long double log2 = to_long_double(arith::nearest_log10_of_2());
     volatile long double product = e * log2;
     int k = static_cast<int>(std::nearbyintl(product));
     out.estimate = k;

@@ -22,6 +22,7 @@
 #include "numfmt/widen.hpp"
 #include "support/digit_records.hpp"
 #include "support/exact_decimal.hpp"
+#include "support/long_run.hpp"
 
 namespace {
 
@@ -38,8 +39,7 @@ constexpr int reference_digits = 40;
 constexpr int rounding_counts[] = {0, 1, 2, 3, 5, 7, 10, 12, 15};
 
 int scale_factor() {
-    const char* value = std::getenv("ARITH_LONG_RUN");
-    return value != nullptr && std::string(value) == "1" ? 10 : 1;
+    return arith::test_support::long_run() ? 10 : 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -527,6 +527,32 @@ void check_pattern(run_summary& summary, std::uint64_t bits) {
 }
 
 // ---------------------------------------------------------------------------
+
+TEST(ConversionReference, BigUnsignedSumsCarryAcrossLimbs) {
+    struct sum_case {
+        const char* a;
+        const char* b;
+        const char* sum;
+    };
+    const sum_case cases[] = {
+        {"0", "0", "0"},
+        {"0", "18446744073709551616", "18446744073709551616"},
+        {"4294967295", "1", "4294967296"},
+        {"1", "18446744073709551615", "18446744073709551616"},
+        {"340282366920938463463374607431768211455", "1", "340282366920938463463374607431768211456"},
+        {"340282366920938463463374607431768211455", "340282366920938463463374607431768211455",
+         "680564733841876926926749214863536422910"},
+        {"123456789012345678901234567890", "987654321", "123456789012345678902222222211"},
+    };
+    for (const sum_case& c : cases) {
+        big_unsigned a = big_unsigned::from_decimal(c.a);
+        EXPECT_EQ(a.add(big_unsigned::from_decimal(c.b)).to_decimal(), c.sum)
+            << c.a << " + " << c.b;
+        big_unsigned b = big_unsigned::from_decimal(c.b);
+        EXPECT_EQ(b.add(big_unsigned::from_decimal(c.a)).to_decimal(), c.sum)
+            << c.b << " + " << c.a;
+    }
+}
 
 TEST(ConversionReference, ExactExpansionOfKnownValues) {
     // The reference itself, on values whose expansion is known.

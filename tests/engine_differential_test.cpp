@@ -6,10 +6,8 @@
 // with the number of cases run. ARITH_LONG_RUN=1 runs ten times as many.
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <random>
@@ -18,13 +16,8 @@
 #include "realops/engine.hpp"
 #include "realops/extended.hpp"
 #include "support/extended_print.hpp"
-
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GLIBC__) && LDBL_MANT_DIG == 64
-#define ARITH_TEST_X87 1
-#include <cfenv>
-#else
-#define ARITH_TEST_X87 0
-#endif
+#include "support/long_run.hpp"
+#include "support/x87.hpp"
 
 namespace arith {
 namespace {
@@ -33,13 +26,14 @@ namespace {
 
 using test_support::extended_text;
 using test_support::flags_text;
+using test_support::from_long_double;
+using test_support::to_long_double;
+using test_support::x87_session;
 
 constexpr std::uint64_t base_count = 1000000;
 
 std::uint64_t case_count() {
-    const char* long_run = std::getenv("ARITH_LONG_RUN");
-    const bool longer = long_run != nullptr && std::strcmp(long_run, "1") == 0;
-    return longer ? 10 * base_count : base_count;
+    return test_support::long_run() ? 10 * base_count : base_count;
 }
 
 // Counts the cases of one check and prints its first mismatches.
@@ -237,44 +231,7 @@ extended random_extended(generator& rng) {
 }
 
 // ---------------------------------------------------------------------------
-// The reference: the same steps on long double, conditions from the unit's
-// status word (fetestexcept cannot report the denormal condition).
-
-class x87_session {
-  public:
-    x87_session() {
-        std::fegetenv(&saved_);
-        std::fenv_t work = saved_;
-        work.__control_word = 0x037F; // all masked, 64-bit precision, to nearest
-        work.__status_word = static_cast<unsigned short>(work.__status_word & ~0x00FFu);
-        std::fesetenv(&work);
-    }
-    ~x87_session() { std::fesetenv(&saved_); }
-    x87_session(const x87_session&) = delete;
-    x87_session& operator=(const x87_session&) = delete;
-    unsigned conditions() const {
-        std::fenv_t now;
-        std::fegetenv(&now);
-        return now.__status_word & 0x3Fu;
-    }
-
-  private:
-    std::fenv_t saved_;
-};
-
-long double to_long_double(extended value) {
-    long double wide = 0;
-    std::memcpy(&wide, &value.significand, 8);
-    std::memcpy(reinterpret_cast<unsigned char*>(&wide) + 8, &value.sign_exponent, 2);
-    return wide;
-}
-
-extended from_long_double(long double wide) {
-    extended value{};
-    std::memcpy(&value.significand, &wide, 8);
-    std::memcpy(&value.sign_exponent, reinterpret_cast<const unsigned char*>(&wide) + 8, 2);
-    return value;
-}
+// The reference: the same steps on long double, in a session of the unit.
 
 enum class x87_operation { multiply, divide, add };
 
@@ -311,21 +268,14 @@ std::uint32_t x87_store(extended value, unsigned& flags) {
     return bits;
 }
 
-extended x87_widen_double(std::uint64_t bits, unsigned& flags) {
-    // The pattern reaches the unit inside the session: on 32-bit x86 any
-    // load of it into a register would quiet a signaling NaN, raising invalid.
+// The pattern of a double or a float, widened by the unit. The pattern
+// reaches the unit inside the session: on 32-bit x86 any load of it into a
+// register would quiet a signaling NaN, raising invalid.
+template <typename Narrow, typename Bits> extended x87_widen(Bits bits, unsigned& flags) {
+    static_assert(sizeof(Narrow) == sizeof(Bits));
     const x87_session session;
-    double narrow = 0;
-    std::memcpy(&narrow, &bits, 8);
-    volatile long double wide = narrow;
-    flags = session.conditions();
-    return from_long_double(wide);
-}
-
-extended x87_widen_real(std::uint32_t bits, unsigned& flags) {
-    const x87_session session;
-    float narrow = 0;
-    std::memcpy(&narrow, &bits, 4);
+    Narrow narrow = 0;
+    std::memcpy(&narrow, &bits, sizeof narrow);
     volatile long double wide = narrow;
     flags = session.conditions();
     return from_long_double(wide);
@@ -345,57 +295,66 @@ bool same(const arith_result& x, const arith_result& y) {
     return x.value == y.value && x.flags == y.flags;
 }
 
-TEST(EngineDifferential, MultiplyStoresTheSamePatternsAndConditions) {
-    generator rng(0x5EED0001);
-    mismatch_log log("engine multiply");
+// One operation of both engines on the same seeded operands. The second
+// operand is drawn for the operation, as a Real pattern or as the bits of an
+// Integer divisor.
+struct engine_operation {
+    const char* name;
+    const char* log_name;
+    std::uint64_t seed;
+    const char* symbol;
+    std::uint32_t (*draw)(generator& rng, Real a);
+    arith_result (*apply)(const arith_engine& engine, Real a, std::uint32_t b);
+    std::string (*shown)(std::uint32_t b);
+};
+
+Integer as_integer(std::uint32_t bits) {
+    return static_cast<Integer>(bits);
+}
+
+const engine_operation engine_operations[] = {
+    {"Multiply", "engine multiply", 0x5EED0001, "*",
+     [](generator& rng, Real) { return random_real(rng); },
+     [](const arith_engine& engine, Real a, std::uint32_t b) {
+         return engine.multiply(a, Real{b});
+     },
+     hex32},
+    {"DivideByAnInteger", "engine divide", 0x5EED0002, "/",
+     [](generator& rng, Real) { return static_cast<std::uint32_t>(random_integer(rng)); },
+     [](const arith_engine& engine, Real a, std::uint32_t b) {
+         return engine.divide(a, extended_from_integer(as_integer(b)));
+     },
+     [](std::uint32_t b) { return std::to_string(as_integer(b)); }},
+    {"Add", "engine add", 0x5EED0003, "+",
+     [](generator& rng, Real a) { return random_addend(rng, a.bits); },
+     [](const arith_engine& engine, Real a, std::uint32_t b) { return engine.add(a, Real{b}); },
+     hex32},
+};
+
+class EngineDifferential : public ::testing::TestWithParam<engine_operation> {};
+
+TEST_P(EngineDifferential, StoresTheSamePatternsAndConditions) {
+    const engine_operation& operation = GetParam();
+    generator rng(operation.seed);
+    mismatch_log log(operation.log_name);
     const std::uint64_t n = case_count();
     for (std::uint64_t i = 0; i < n; ++i) {
         const Real a{random_real(rng)};
-        const Real b{random_real(rng)};
-        const arith_result hw = hardware_engine().multiply(a, b);
-        const arith_result sw = software_engine().multiply(a, b);
+        const std::uint32_t b = operation.draw(rng, a);
+        const arith_result hw = operation.apply(hardware_engine(), a, b);
+        const arith_result sw = operation.apply(software_engine(), a, b);
         log.count();
         if (!same(hw, sw)) {
-            log.mismatch(real_line("*", a.bits, hex32(b.bits), hw, sw));
+            log.mismatch(real_line(operation.symbol, a.bits, operation.shown(b), hw, sw));
         }
     }
     EXPECT_EQ(log.mismatches(), 0u);
 }
 
-TEST(EngineDifferential, DivideByAnIntegerStoresTheSamePatternsAndConditions) {
-    generator rng(0x5EED0002);
-    mismatch_log log("engine divide");
-    const std::uint64_t n = case_count();
-    for (std::uint64_t i = 0; i < n; ++i) {
-        const Real a{random_real(rng)};
-        const Integer k = random_integer(rng);
-        const extended divisor = extended_from_integer(k);
-        const arith_result hw = hardware_engine().divide(a, divisor);
-        const arith_result sw = software_engine().divide(a, divisor);
-        log.count();
-        if (!same(hw, sw)) {
-            log.mismatch(real_line("/", a.bits, std::to_string(k), hw, sw));
-        }
-    }
-    EXPECT_EQ(log.mismatches(), 0u);
-}
-
-TEST(EngineDifferential, AddStoresTheSamePatternsAndConditions) {
-    generator rng(0x5EED0003);
-    mismatch_log log("engine add");
-    const std::uint64_t n = case_count();
-    for (std::uint64_t i = 0; i < n; ++i) {
-        const Real a{random_real(rng)};
-        const Real b{random_addend(rng, a.bits)};
-        const arith_result hw = hardware_engine().add(a, b);
-        const arith_result sw = software_engine().add(a, b);
-        log.count();
-        if (!same(hw, sw)) {
-            log.mismatch(real_line("+", a.bits, hex32(b.bits), hw, sw));
-        }
-    }
-    EXPECT_EQ(log.mismatches(), 0u);
-}
+INSTANTIATE_TEST_SUITE_P(Operations, EngineDifferential, ::testing::ValuesIn(engine_operations),
+                         [](const ::testing::TestParamInfo<engine_operation>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---------------------------------------------------------------------------
 // The extended operations alone
@@ -473,7 +432,7 @@ TEST(ExtendedDifferential, WideningMatchesLongDoubleConversion) {
         const std::uint64_t double_bits = random_double_bits(rng);
         unsigned hw_flags = 0;
         unsigned sw_flags = 0;
-        const extended hw = x87_widen_double(double_bits, hw_flags);
+        const extended hw = x87_widen<double>(double_bits, hw_flags);
         const extended sw = extended_from_double(double_bits, sw_flags);
         log.count();
         if (hw != sw || hw_flags != sw_flags) {
@@ -487,7 +446,7 @@ TEST(ExtendedDifferential, WideningMatchesLongDoubleConversion) {
         const std::uint32_t real_bits = random_real(rng);
         unsigned hw_real_flags = 0;
         unsigned sw_real_flags = 0;
-        const extended hw_real = x87_widen_real(real_bits, hw_real_flags);
+        const extended hw_real = x87_widen<float>(real_bits, hw_real_flags);
         const extended sw_real = extended_from_real(real_bits, sw_real_flags);
         log.count();
         if (hw_real != sw_real || hw_real_flags != sw_real_flags) {

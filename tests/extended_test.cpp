@@ -8,6 +8,7 @@
 
 #include "realops/engine.hpp"
 #include "realops/extended.hpp"
+#include "support/conditions.hpp"
 #include "support/extended_print.hpp"
 
 namespace arith {
@@ -15,13 +16,7 @@ namespace {
 
 using test_support::flags_text;
 
-constexpr unsigned none = 0;
-constexpr unsigned inv = ext_flag::invalid;
-constexpr unsigned den = ext_flag::denormal;
-constexpr unsigned zdiv = ext_flag::zero_divide;
-constexpr unsigned ovf = ext_flag::overflow;
-constexpr unsigned unf = ext_flag::underflow;
-constexpr unsigned inx = ext_flag::inexact;
+using namespace test_support::conditions;
 
 constexpr extended ext(std::uint16_t sign_exponent, std::uint64_t significand) {
     return extended{significand, sign_exponent};

@@ -7,17 +7,13 @@
 
 #include "realops/engine.hpp"
 #include "realops/operations.hpp"
+#include "support/conditions.hpp"
 #include "support/extended_print.hpp"
 
 namespace arith {
 namespace {
 
-constexpr unsigned inv = ext_flag::invalid;
-constexpr unsigned den = ext_flag::denormal;
-constexpr unsigned zdiv = ext_flag::zero_divide;
-constexpr unsigned ovf = ext_flag::overflow;
-constexpr unsigned unf = ext_flag::underflow;
-constexpr unsigned inx = ext_flag::inexact;
+using namespace test_support::conditions;
 
 TEST(UnmaskedError, TheRunSettingReportsInvalidZeroDivideAndOverflowInThatOrder) {
     struct error_case {
@@ -46,13 +42,22 @@ TEST(UnmaskedError, TheRunSettingReportsInvalidZeroDivideAndOverflowInThatOrder)
 }
 
 TEST(UnmaskedError, ConsultsTheMaskBitsOfTheControlGiven) {
-    constexpr unsigned all = inv | den | zdiv | ovf | unf | inx;
-    EXPECT_EQ(unmasked_error(all, 0x133F), 0); // everything masked
-    EXPECT_EQ(unmasked_error(inv | zdiv, 0x1333), 100);
-    EXPECT_EQ(unmasked_error(inv | zdiv | ovf, 0x1337), 101);
-    EXPECT_EQ(unmasked_error(ovf, 0x133A), 0);
+    // The run's setting with mask bits added or taken away; its bits above
+    // the masks stay.
+    constexpr auto with_masks = [](std::uint16_t masks) {
+        return static_cast<std::uint16_t>((arith_control & ~all_masks) | masks);
+    };
+    static_assert(with_masks(all_masks) == 0x133F && with_masks(0) == 0x1300);
+    static_assert((arith_control | control_bits::invalid_mask) == 0x1333 &&
+                  (arith_control | control_bits::overflow_mask) == 0x133A);
+    EXPECT_EQ(unmasked_error(all, with_masks(all_masks)), 0); // everything masked
+    EXPECT_EQ(unmasked_error(inv | zdiv, arith_control | control_bits::invalid_mask), 100);
+    EXPECT_EQ(unmasked_error(inv | zdiv | ovf, arith_control | control_bits::invalid_mask |
+                                                   control_bits::zero_divide_mask),
+              101);
+    EXPECT_EQ(unmasked_error(ovf, arith_control | control_bits::overflow_mask), 0);
     // Unmasking denormal, underflow or precision gives them no error number.
-    EXPECT_EQ(unmasked_error(den | unf | inx, 0x1300), 0);
+    EXPECT_EQ(unmasked_error(den | unf | inx, with_masks(0)), 0);
 }
 
 TEST(Operations, TheSelfTestResultsAreExactOnEitherEngine) {

@@ -30,6 +30,7 @@
 #include "conout/list_output.hpp"
 #include "realops/real.hpp"
 #include "support/capture.hpp"
+#include "support/long_run.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ARITH_SWEEP_SANITIZED 1
@@ -46,16 +47,12 @@ namespace arith {
 namespace {
 
 using test_support::console_capture;
+using test_support::long_run;
 
 constexpr int max_reported = 10;
 
 // ---------------------------------------------------------------------------
 // The patterns.
-
-bool long_run() {
-    const char* value = std::getenv("ARITH_LONG_RUN");
-    return value != nullptr && std::string(value) == "1";
-}
 
 // Primes, so that the samples fall on every residue of the fraction's low
 // bits rather than on a few.

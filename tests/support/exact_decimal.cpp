@@ -95,6 +95,23 @@ big_unsigned& big_unsigned::add_small(std::uint32_t addend) {
     return *this;
 }
 
+big_unsigned& big_unsigned::add(const big_unsigned& addend) {
+    if (limbs_.size() < addend.limbs_.size()) {
+        limbs_.resize(addend.limbs_.size(), 0u);
+    }
+    std::uint64_t carry = 0;
+    for (std::size_t index = 0; index < limbs_.size(); ++index) {
+        const std::uint64_t other = index < addend.limbs_.size() ? addend.limbs_[index] : 0u;
+        const std::uint64_t sum = static_cast<std::uint64_t>(limbs_[index]) + other + carry;
+        limbs_[index] = static_cast<std::uint32_t>(sum);
+        carry = sum >> 32;
+    }
+    if (carry != 0) {
+        limbs_.push_back(static_cast<std::uint32_t>(carry));
+    }
+    return *this;
+}
+
 big_unsigned& big_unsigned::shift_left(unsigned bits) {
     if (limbs_.empty()) {
         return *this;

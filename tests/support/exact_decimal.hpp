@@ -26,6 +26,7 @@ class big_unsigned {
 
     big_unsigned& multiply_small(std::uint32_t factor);
     big_unsigned& add_small(std::uint32_t addend);
+    big_unsigned& add(const big_unsigned& addend);
     big_unsigned& shift_left(unsigned bits);
     big_unsigned& shift_right(unsigned bits); // truncating
     // Requires *this >= other.

@@ -4,15 +4,14 @@
 #include <cstdlib>
 
 #include "base/platform.hpp"
-#include "conout/console_unit.hpp"
 #include "realops/engine.hpp"
+#include "support/console_units.hpp"
 
 namespace arith::bench {
 
 namespace {
 
-unit output_unit;
-unit input_unit;
+test_support::console_unit_storage units;
 std::size_t taken = 0;
 platform::host_calls sink_calls;
 
@@ -36,12 +35,7 @@ void open_null_console(const build_description& build) {
     sink_calls.exit_process = unexpected_exit;
     platform::replace_calls(sink_calls);
     install_engine(hardware_engine());
-    open_console_device(output_unit, "USER    ");
-    open_console_device(input_unit, "USER    ");
-    console_unit = &output_unit;
-    console_input_unit = &input_unit;
-    current_unit = nullptr;
-    console_state = console_state_kind::fresh;
+    test_support::open_console_units(units);
     taken = 0;
 }
 

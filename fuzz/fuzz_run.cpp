@@ -10,6 +10,7 @@
 #include "conout/console_unit.hpp"
 #include "conout/edit_list_memo.hpp"
 #include "runtime/lifecycle.hpp"
+#include "support/console_units.hpp"
 
 namespace arith::fuzz {
 
@@ -68,21 +69,20 @@ const platform::host_calls fuzz_host{
     host_allocate, host_release, back_to_target,
 };
 
-// What a run leaves behind that the next one must not see. The termination
-// sequence has released the console units already; a path that ended the
-// process without it would have left them.
+// What a run leaves behind that the next one must not see. The units come
+// from the heap, as start-up takes them in a program (so that the sanitizer
+// sees any use of them after the termination sequence has released them); a
+// path that ended the run without that sequence has left them.
 void release_units_and_call_context() {
     clear_call_context();
     reset_edit_list_memo();
-    current_unit = nullptr;
     if (console_input_unit != nullptr) {
         platform::host().release(console_input_unit);
-        console_input_unit = nullptr;
     }
     if (console_unit != nullptr) {
         platform::host().release(console_unit);
-        console_unit = nullptr;
     }
+    test_support::forget_console_units();
 }
 
 } // namespace

@@ -4,17 +4,16 @@
 #include <cstdlib>
 
 #include "base/platform.hpp"
-#include "conout/console_unit.hpp"
 #include "conout/edit_list_memo.hpp"
 #include "realops/engine.hpp"
+#include "support/console_units.hpp"
 
 namespace arith::test_support {
 
 namespace {
 
 std::vector<std::string> captured;
-unit output_unit;
-unit input_unit;
+console_unit_storage units;
 
 platform::write_outcome capture_write(const void* bytes, std::size_t count) {
     captured.emplace_back(static_cast<const char*>(bytes), count);
@@ -38,20 +37,13 @@ console_capture::console_capture(const build_description& build) {
     capture_calls.exit_process = unexpected_exit;
     platform::replace_calls(capture_calls);
     install_engine(hardware_engine());
-    open_console_device(output_unit, "USER    ");
-    open_console_device(input_unit, "USER    ");
-    console_unit = &output_unit;
-    console_input_unit = &input_unit;
-    current_unit = nullptr;
-    console_state = console_state_kind::fresh;
+    open_console_units(units);
     reset_edit_list_memo();
 }
 
 console_capture::~console_capture() {
     platform::replace_calls(platform::host());
-    console_unit = nullptr;
-    console_input_unit = nullptr;
-    current_unit = nullptr;
+    forget_console_units();
     select_build(arithtest_build);
 }
 

@@ -415,99 +415,91 @@ TEST(ExtendedClasses, NaNInfinityZero) {
 // ---------------------------------------------------------------------------
 // The software engine: load, operate, store, on Real patterns
 
+// One table for the three operations. The second operand is a Real pattern,
+// or for a division the Integer divisor.
+enum class real_operation { multiply, add, divide };
+constexpr real_operation mul = real_operation::multiply;
+constexpr real_operation add = real_operation::add;
+constexpr real_operation div = real_operation::divide;
+
 struct real_case {
+    real_operation operation;
     std::uint32_t a;
-    std::uint32_t b;
+    std::int64_t b;
     std::uint32_t expected;
     unsigned flags;
     const char* what;
 };
 
-void check_real(const real_case* begin, const real_case* end,
-                arith_result (*operation)(Real, Real)) {
-    for (const real_case* c = begin; c != end; ++c) {
-        const arith_result r = operation(Real{c->a}, Real{c->b});
-        EXPECT_EQ(r.value.bits, c->expected) << c->what;
-        EXPECT_EQ(flags_text(r.flags), flags_text(c->flags)) << c->what;
-    }
-}
-
-const real_case real_products[] = {
-    {0x40000000, 0x40900000, 0x41100000, none, "2*4.5 = 9"},
+const real_case real_cases[] = {
+    {mul, 0x40000000, 0x40900000, 0x41100000, none, "2*4.5 = 9"},
     // Ties at 24 bits: 1.5*(1 + 2^-23) = 1.5 + 1.5 units, odd, up;
     // 1.5*(1 + 3*2^-23) = 1.5 + 4.5 units, even, kept.
-    {0x3FC00000, 0x3F800001, 0x3FC00002, inx, "tie, odd rounds up"},
-    {0x3FC00000, 0x3F800003, 0x3FC00004, inx, "tie, even kept"},
-    {0x7F7FFFFF, 0x40000000, 0x7F800000, ovf | inx, "largest*2 overflows at the store"},
-    {0xFF7FFFFF, 0x40000000, 0xFF800000, ovf | inx, "-largest*2"},
-    {0x00800000, 0x3F000000, 0x00400000, none, "2^-126 / 2: exact subnormal"},
-    {0x00800001, 0x3F000000, 0x00400000, unf | inx, "(2^-126 + 2^-149)/2: tie, to even"},
-    {0x00800003, 0x3F000000, 0x00400002, unf | inx, "tie, odd rounds up"},
-    {0x00000001, 0x3F000000, 0x00000000, den | unf | inx, "smallest subnormal / 2: to 0"},
-    {0x80000001, 0x00000001, 0x80000000, den | unf | inx, "-2^-298: -0"},
-    {0x00000001, 0x40000000, 0x00000002, den, "subnormal operand, exact"},
-    {0x00000000, 0x7F800000, 0xFFC00000, inv, "0*inf"},
-    {0x80000000, 0x3F800000, 0x80000000, none, "-0*1"},
-    {0x7F800001, 0x3F800000, 0x7FC00001, inv, "signaling NaN quieted"},
-    {0x7FC00001, 0xFFC00002, 0xFFC00002, none, "larger significand wins"},
-    {0xFFC00005, 0x7FC00005, 0x7FC00005, none, "equal: the positive one"},
+    {mul, 0x3FC00000, 0x3F800001, 0x3FC00002, inx, "tie, odd rounds up"},
+    {mul, 0x3FC00000, 0x3F800003, 0x3FC00004, inx, "tie, even kept"},
+    {mul, 0x7F7FFFFF, 0x40000000, 0x7F800000, ovf | inx, "largest*2 overflows at the store"},
+    {mul, 0xFF7FFFFF, 0x40000000, 0xFF800000, ovf | inx, "-largest*2"},
+    {mul, 0x00800000, 0x3F000000, 0x00400000, none, "2^-126 / 2: exact subnormal"},
+    {mul, 0x00800001, 0x3F000000, 0x00400000, unf | inx, "(2^-126 + 2^-149)/2: tie, to even"},
+    {mul, 0x00800003, 0x3F000000, 0x00400002, unf | inx, "tie, odd rounds up"},
+    {mul, 0x00000001, 0x3F000000, 0x00000000, den | unf | inx, "smallest subnormal / 2: to 0"},
+    {mul, 0x80000001, 0x00000001, 0x80000000, den | unf | inx, "-2^-298: -0"},
+    {mul, 0x00000001, 0x40000000, 0x00000002, den, "subnormal operand, exact"},
+    {mul, 0x00000000, 0x7F800000, 0xFFC00000, inv, "0*inf"},
+    {mul, 0x80000000, 0x3F800000, 0x80000000, none, "-0*1"},
+    {mul, 0x7F800001, 0x3F800000, 0x7FC00001, inv, "signaling NaN quieted"},
+    {mul, 0x7FC00001, 0xFFC00002, 0xFFC00002, none, "larger significand wins"},
+    {mul, 0xFFC00005, 0x7FC00005, 0x7FC00005, none, "equal: the positive one"},
     // Both operands are quieted on loading, so the signaling NaN with the
     // larger payload wins over the quiet one.
-    {0x7FC00001, 0x7F800005, 0x7FC00005, inv, "signaling quieted first"},
-};
-
-TEST(SoftwareEngine, Multiply) {
-    check_real(std::begin(real_products), std::end(real_products), software_engine().multiply);
-}
-
-const real_case real_sums[] = {
-    {0x40000000, 0x40900000, 0x40D00000, none, "2+4.5 = 6.5"},
-    {0x3F800000, 0xBF800000, 0x00000000, none, "1-1 = +0"},
-    {0x80000000, 0x80000000, 0x80000000, none, "-0 + -0"},
-    {0x7F800000, 0xFF800000, 0xFFC00000, inv, "inf - inf"},
-    {0x7F7FFFFF, 0x7F7FFFFF, 0x7F800000, ovf | inx, "largest + largest"},
+    {mul, 0x7FC00001, 0x7F800005, 0x7FC00005, inv, "signaling quieted first"},
+    {add, 0x40000000, 0x40900000, 0x40D00000, none, "2+4.5 = 6.5"},
+    {add, 0x3F800000, 0xBF800000, 0x00000000, none, "1-1 = +0"},
+    {add, 0x80000000, 0x80000000, 0x80000000, none, "-0 + -0"},
+    {add, 0x7F800000, 0xFF800000, 0xFFC00000, inv, "inf - inf"},
+    {add, 0x7F7FFFFF, 0x7F7FFFFF, 0x7F800000, ovf | inx, "largest + largest"},
     // The largest Real's unit is 2^104.
-    {0x7F7FFFFF, 0x72800000, 0x7F7FFFFF, inx, "largest + 2^102 (a quarter unit)"},
-    {0x7F7FFFFF, 0x73000000, 0x7F800000, ovf | inx, "largest + 2^103: tie, odd, up"},
-    {0x7F7FFFFF, 0x73800000, 0x7F800000, ovf | inx, "largest + 2^104 = 2^128"},
-    {0x3F800000, 0x33800000, 0x3F800000, inx, "1 + 2^-24: tie, even kept"},
-    {0x3F800001, 0x33800000, 0x3F800002, inx, "1 + 2^-23 + 2^-24: tie, odd up"},
-    {0x3F800000, 0x33800001, 0x3F800001, inx, "1 + a little over half a unit"},
-    {0x007FFFFF, 0x00000001, 0x00800000, den, "subnormals add up to 2^-126"},
-    {0x00000001, 0x80000001, 0x00000000, den, "x + (-x) = +0"},
-    {0x00800000, 0x80000001, 0x007FFFFF, den, "2^-126 - 2^-149"},
+    {add, 0x7F7FFFFF, 0x72800000, 0x7F7FFFFF, inx, "largest + 2^102 (a quarter unit)"},
+    {add, 0x7F7FFFFF, 0x73000000, 0x7F800000, ovf | inx, "largest + 2^103: tie, odd, up"},
+    {add, 0x7F7FFFFF, 0x73800000, 0x7F800000, ovf | inx, "largest + 2^104 = 2^128"},
+    {add, 0x3F800000, 0x33800000, 0x3F800000, inx, "1 + 2^-24: tie, even kept"},
+    {add, 0x3F800001, 0x33800000, 0x3F800002, inx, "1 + 2^-23 + 2^-24: tie, odd up"},
+    {add, 0x3F800000, 0x33800001, 0x3F800001, inx, "1 + a little over half a unit"},
+    {add, 0x007FFFFF, 0x00000001, 0x00800000, den, "subnormals add up to 2^-126"},
+    {add, 0x00000001, 0x80000001, 0x00000000, den, "x + (-x) = +0"},
+    {add, 0x00800000, 0x80000001, 0x007FFFFF, den, "2^-126 - 2^-149"},
+    {div, 0x41100000, 3, 0x40400000, none, "9/3 = 3"},
+    {div, 0x3F800000, 3, 0x3EAAAAAB, inx, "1/3"},
+    {div, 0x40000000, 3, 0x3F2AAAAB, inx, "2/3"},
+    {div, 0x40900000, -1, 0xC0900000, none, "4.5/-1"},
+    {div, 0x3F800000, 0, 0x7F800000, zdiv, "1/0"},
+    {div, 0xBF800000, 0, 0xFF800000, zdiv, "-1/0"},
+    {div, 0x00000000, 0, 0xFFC00000, inv, "0/0"},
+    {div, 0x7F800000, 0, 0x7F800000, none, "inf/0"},
+    {div, 0x00000001, 0, 0x7F800000, den | zdiv, "subnormal/0: denormal from the load"},
+    {div, 0x00800000, 3, 0x002AAAAB, unf | inx, "2^-126/3 = 0x2AAAAA.AA.. units"},
+    {div, 0x00000003, 2, 0x00000002, den | unf | inx, "1.5 units: tie, to even"},
+    {div, 0x7F7FFFFF, INT32_MIN, 0xEFFFFFFF, none, "largest / -2^31"},
+    {div, 0x7FC00000, 3, 0x7FC00000, none, "NaN dividend"},
 };
 
-TEST(SoftwareEngine, Add) {
-    check_real(std::begin(real_sums), std::end(real_sums), software_engine().add);
+arith_result software_result(const real_case& c) {
+    const arith_engine& engine = software_engine();
+    const Real a{c.a};
+    switch (c.operation) {
+    case real_operation::multiply:
+        return engine.multiply(a, Real{static_cast<std::uint32_t>(c.b)});
+    case real_operation::add:
+        return engine.add(a, Real{static_cast<std::uint32_t>(c.b)});
+    case real_operation::divide:
+        break;
+    }
+    return engine.divide(a, extended_from_integer(static_cast<Integer>(c.b)));
 }
 
-TEST(SoftwareEngine, DivideByAnInteger) {
-    struct divide_case {
-        std::uint32_t dividend;
-        Integer divisor;
-        std::uint32_t expected;
-        unsigned flags;
-        const char* what;
-    };
-    const divide_case cases[] = {
-        {0x41100000, 3, 0x40400000, none, "9/3 = 3"},
-        {0x3F800000, 3, 0x3EAAAAAB, inx, "1/3"},
-        {0x40000000, 3, 0x3F2AAAAB, inx, "2/3"},
-        {0x40900000, -1, 0xC0900000, none, "4.5/-1"},
-        {0x3F800000, 0, 0x7F800000, zdiv, "1/0"},
-        {0xBF800000, 0, 0xFF800000, zdiv, "-1/0"},
-        {0x00000000, 0, 0xFFC00000, inv, "0/0"},
-        {0x7F800000, 0, 0x7F800000, none, "inf/0"},
-        {0x00000001, 0, 0x7F800000, den | zdiv, "subnormal/0: denormal from the load"},
-        {0x00800000, 3, 0x002AAAAB, unf | inx, "2^-126/3 = 0x2AAAAA.AA.. units"},
-        {0x00000003, 2, 0x00000002, den | unf | inx, "1.5 units: tie, to even"},
-        {0x7F7FFFFF, INT32_MIN, 0xEFFFFFFF, none, "largest / -2^31"},
-        {0x7FC00000, 3, 0x7FC00000, none, "NaN dividend"},
-    };
-    for (const divide_case& c : cases) {
-        const arith_result r =
-            software_engine().divide(Real{c.dividend}, extended_from_integer(c.divisor));
+TEST(SoftwareEngine, MultiplyAddAndDivideByAnInteger) {
+    for (const real_case& c : real_cases) {
+        const arith_result r = software_result(c);
         EXPECT_EQ(r.value.bits, c.expected) << c.what;
         EXPECT_EQ(flags_text(r.flags), flags_text(c.flags)) << c.what;
     }

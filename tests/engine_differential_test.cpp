@@ -12,6 +12,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <type_traits>
 
 #include "realops/engine.hpp"
 #include "realops/extended.hpp"
@@ -424,36 +425,37 @@ TEST(ExtendedDifferential, StoreMatchesConversionToFloat) {
     EXPECT_EQ(log.mismatches(), 0u);
 }
 
+// One widening by the unit and by the software; `shown` names the pattern in
+// a mismatch.
+template <typename Narrow, typename Bits>
+void compare_widening(mismatch_log& log, Bits bits,
+                      std::type_identity_t<extended (*)(Bits, unsigned&)> software,
+                      std::type_identity_t<std::string (*)(Bits)> shown) {
+    unsigned hw_flags = 0;
+    unsigned sw_flags = 0;
+    const extended hw = x87_widen<Narrow>(bits, hw_flags);
+    const extended sw = software(bits, sw_flags);
+    log.count();
+    if (hw != sw || hw_flags != sw_flags) {
+        log.mismatch(shown(bits) + ": hardware " + extended_text(hw) + " [" + flags_text(hw_flags) +
+                     "], software " + extended_text(sw) + " [" + flags_text(sw_flags) + "]");
+    }
+}
+
 TEST(ExtendedDifferential, WideningMatchesLongDoubleConversion) {
     generator rng(0x5EED0008);
     mismatch_log log("extended widening");
     const std::uint64_t n = case_count();
     for (std::uint64_t i = 0; i < n; ++i) {
-        const std::uint64_t double_bits = random_double_bits(rng);
-        unsigned hw_flags = 0;
-        unsigned sw_flags = 0;
-        const extended hw = x87_widen<double>(double_bits, hw_flags);
-        const extended sw = extended_from_double(double_bits, sw_flags);
-        log.count();
-        if (hw != sw || hw_flags != sw_flags) {
-            char text[24];
-            std::snprintf(text, sizeof text, "%016llX",
-                          static_cast<unsigned long long>(double_bits));
-            log.mismatch(std::string("double ") + text + ": hardware " + extended_text(hw) + " [" +
-                         flags_text(hw_flags) + "], software " + extended_text(sw) + " [" +
-                         flags_text(sw_flags) + "]");
-        }
-        const std::uint32_t real_bits = random_real(rng);
-        unsigned hw_real_flags = 0;
-        unsigned sw_real_flags = 0;
-        const extended hw_real = x87_widen<float>(real_bits, hw_real_flags);
-        const extended sw_real = extended_from_real(real_bits, sw_real_flags);
-        log.count();
-        if (hw_real != sw_real || hw_real_flags != sw_real_flags) {
-            log.mismatch("real " + hex32(real_bits) + ": hardware " + extended_text(hw_real) +
-                         " [" + flags_text(hw_real_flags) + "], software " +
-                         extended_text(sw_real) + " [" + flags_text(sw_real_flags) + "]");
-        }
+        compare_widening<double>(log, random_double_bits(rng), extended_from_double,
+                                 [](std::uint64_t bits) {
+                                     char text[32];
+                                     std::snprintf(text, sizeof text, "double %016llX",
+                                                   static_cast<unsigned long long>(bits));
+                                     return std::string(text);
+                                 });
+        compare_widening<float>(log, random_real(rng), extended_from_real,
+                                [](std::uint32_t bits) { return "real " + hex32(bits); });
     }
     EXPECT_EQ(log.mismatches(), 0u);
 }

@@ -58,6 +58,7 @@ bool checking = false;
 memo_contents memo{};
 statement_view view = unknown_statement;
 std::uint32_t recalls = 0;
+std::uint32_t checks = 0;
 std::uint32_t disagreements = 0;
 
 bool can_be_key(const edit_list_text& text) {
@@ -83,6 +84,7 @@ std::size_t slot_starting_at(const edit_list_state& s) {
 // A recall made through the key checked at the start and a link, against
 // the plain one: the key compared again, the state compared with each slot.
 void check_recall(const edit_list_state& s, std::size_t slot) {
+    checks += 1;
     if (!is_key(s) || slot_starting_at(s) != slot) {
         disagreements += 1;
     }
@@ -94,6 +96,23 @@ const remembered_walk* enter(std::size_t slot) {
     view.origin = origin_after(slot);
     view.cleared = false;
     return &memo.walks[slot];
+}
+
+// The walk found the plain way, by comparing the walk state with the one
+// each slot starts from; a link is kept from the state the memo knew. Out of
+// line, so that a walk found through a link does not pay for its registers.
+[[gnu::noinline]] const remembered_walk* recall_by_comparing(const edit_list_state& s) {
+    const std::size_t slot = slot_starting_at(s);
+    if (checking && !is_key(s)) {
+        disagreements += 1;
+    }
+    if (slot == walk_slots) {
+        return nullptr;
+    }
+    if (view.origin != unknown_origin) {
+        memo.links[view.origin][view.cleared ? 1 : 0] = static_cast<std::uint8_t>(slot + 1);
+    }
+    return enter(slot);
 }
 
 bool worth_remembering(const walk_effects& effects) {
@@ -114,6 +133,7 @@ void reset_edit_list_memo() {
     memo = memo_contents{};
     view = unknown_statement;
     recalls = 0;
+    checks = 0;
     disagreements = 0;
 }
 
@@ -123,6 +143,10 @@ std::uint32_t edit_list_memo_recalls() {
 
 void set_edit_list_memo_checking(bool on) {
     checking = on;
+}
+
+std::uint32_t edit_list_memo_checks() {
+    return checks;
 }
 
 std::uint32_t edit_list_memo_disagreements() {
@@ -173,17 +197,7 @@ const remembered_walk* recall_edit_list_walk(const edit_list_state& s) {
             return enter(slot);
         }
     }
-    const std::size_t slot = slot_starting_at(s);
-    if (checking && !is_key(s)) {
-        disagreements += 1;
-    }
-    if (slot == walk_slots) {
-        return nullptr;
-    }
-    if (view.origin != unknown_origin) {
-        memo.links[view.origin][view.cleared ? 1 : 0] = static_cast<std::uint8_t>(slot + 1);
-    }
-    return enter(slot);
+    return recall_by_comparing(s);
 }
 
 void remember_edit_list_walk(const edit_list_state& s, const edit_list_walk& before,

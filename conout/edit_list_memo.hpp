@@ -50,8 +50,9 @@ std::uint32_t edit_list_memo_recalls();
 // Off by default. Turned on, every recall made the quick way (through the
 // key compared at the start, or a link) is made the plain way too, by
 // comparing the key and the whole walk state with each remembered one, and
-// each answer that differs is counted (for tests).
+// each answer that differs is counted (for tests), like each one checked.
 void set_edit_list_memo_checking(bool checking);
+std::uint32_t edit_list_memo_checks();
 std::uint32_t edit_list_memo_disagreements();
 
 // A statement starts over `s.text` under `s.rules`. When its list is the

@@ -253,7 +253,9 @@ void replay_effects(const walk_effects& effects) {
 }
 
 // A walk made as written, and remembered. Kept out of line, so that a
-// replayed walk does not pay for the registers and stack of a walk.
+// replayed walk does not pay for the registers and stack of a walk: about
+// 2.5 ns a statement of one item (52 against 49.5 ns) next to the plain
+// form, the walk and remember written in next_data_descriptor itself.
 [[gnu::noinline]] void walk_and_remember(edit_list_state& s) {
     const edit_list_walk before = s.walk;
     const walk_effects effects = walk_to_data_descriptor(s);

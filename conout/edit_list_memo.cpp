@@ -100,7 +100,8 @@ const remembered_walk* enter(std::size_t slot) {
 
 // The walk found the plain way, by comparing the walk state with the one
 // each slot starts from; a link is kept from the state the memo knew. Out of
-// line, so that a walk found through a link does not pay for its registers.
+// line, so that a walk found through a link does not pay for its registers
+// (a gain within the bench's noise, under 1 ns a statement).
 [[gnu::noinline]] const remembered_walk* recall_by_comparing(const edit_list_state& s) {
     const std::size_t slot = slot_starting_at(s);
     if (checking && !is_key(s)) {

@@ -252,6 +252,16 @@ void replay_effects(const walk_effects& effects) {
     }
 }
 
+// A walk made as written, and remembered. Kept out of line, so that a
+// replayed walk does not pay for the registers and stack of a walk: about
+// 2.5 ns a statement of one item (52 against 49.5 ns) next to the plain
+// form, the walk and remember written in next_data_descriptor itself.
+[[gnu::noinline]] void walk_and_remember(edit_list_state& s) {
+    const edit_list_walk before = s.walk;
+    const walk_effects effects = walk_to_data_descriptor(s);
+    remember_edit_list_walk(s, before, effects);
+}
+
 edit_list_rules rules_of(const build_description& build) {
     return edit_list_rules{.x_needs_count = build.x_needs_count};
 }
@@ -272,8 +282,7 @@ void start_edit_list(const char* text, std::size_t text_length, std::int16_t lim
     s.text = edit_list_text{
         .list_text = text, .text_length = text_length, .limit = limit, .readable = readable};
     s.rules = rules_of(current_build());
-    if (const edit_list_walk* start = recall_edit_list_start(s); start != nullptr) {
-        s.walk = *start;
+    if (recall_edit_list_start(s)) {
         return;
     }
     read_list_start(s.walk);
@@ -285,6 +294,7 @@ void next_data_descriptor() {
     // An F descriptor with repeats left serves this item too, with no walk.
     if (s.walk.pending_repeats > 1) {
         s.walk.pending_repeats = static_cast<std::int16_t>(s.walk.pending_repeats - 1);
+        forget_edit_list_walk_state();
         return;
     }
     if (const remembered_walk* known = recall_edit_list_walk(s); known != nullptr) {
@@ -292,9 +302,15 @@ void next_data_descriptor() {
         s.walk = known->after;
         return;
     }
-    const edit_list_walk before = s.walk;
-    const walk_effects effects = walk_to_data_descriptor(s);
-    remember_edit_list_walk(s, before, effects);
+    walk_and_remember(s);
+}
+
+void next_data_descriptor_after_items() {
+    // With data_seen false the walk stops at the outer parenthesis instead
+    // of going round the list.
+    edit_list.walk.data_seen = false;
+    note_edit_list_data_seen_cleared();
+    next_data_descriptor();
 }
 
 } // namespace arith

@@ -106,6 +106,11 @@ const edit_list_token& next_list_token();
 // outer parenthesis is reached and no F descriptor was seen.
 void next_data_descriptor();
 
+// The end operation's walk: what follows the last item's descriptor, up to
+// the next F descriptor or the outer parenthesis, which now ends the list
+// whatever the items before (data_seen is cleared first).
+void next_data_descriptor_after_items();
+
 // What a walk did to the record: the blanks of the X descriptors it passed,
 // and the records it ended on the way (at the outer parenthesis, when an
 // item finds no F descriptor left), with the blanks that came after.

@@ -9,6 +9,21 @@
 // (the readable bytes and the rules), and a walk a function of its key and
 // the walk state before it: the memo keeps the outcome under exactly those
 // inputs and hands it back only for inputs equal to them.
+//
+// Two things make that cheap without changing what is compared:
+// - The key is compared once, when the statement starts. A statement's text
+//   and rules are set at its start and never change before its end, and its
+//   bytes are the caller's, which no caller changes while its statement
+//   runs (an item carries a value, nothing else); so the answer holds for
+//   every walk of the statement.
+// - The memo follows which remembered walk state the program's walk state
+//   is equal to: the one a start or walk just copied in, or the one a walk
+//   just made left. From such a state it keeps a link to the walk found,
+//   by comparing whole states, to start from an equal one, and takes that
+//   link again without comparing. Anything else that changes the walk state
+//   tells the memo (forget_edit_list_walk_state), and a link stands only as
+//   long as no walk is remembered anew.
+
 #pragma once
 
 #include <cstdint>
@@ -27,24 +42,41 @@ struct remembered_walk {
 // On by default. Turned off, nothing is recalled or remembered, so every
 // start and walk is made as written (tests compare the two).
 void set_edit_list_memo_enabled(bool enabled);
-// Forgets everything remembered; the switch stays as it is.
+// Forgets everything remembered; the switches stay as they are.
 void reset_edit_list_memo();
 // Starts and walks recalled since the last reset (for tests).
 std::uint32_t edit_list_memo_recalls();
 
-// The walk state a start of `s`'s list under `s`'s rules left, when it is
-// remembered; nullptr otherwise.
-const edit_list_walk* recall_edit_list_start(const edit_list_state& s);
+// Off by default. Turned on, every recall made the quick way (through the
+// key compared at the start, or a link) is made the plain way too, by
+// comparing the key and the whole walk state with each remembered one, and
+// each answer that differs is counted (for tests), like each one checked.
+void set_edit_list_memo_checking(bool checking);
+std::uint32_t edit_list_memo_checks();
+std::uint32_t edit_list_memo_disagreements();
+
+// A statement starts over `s.text` under `s.rules`. When its list is the
+// memo's key, the walk state the remembered start left is copied into
+// `s.walk` and true returned; otherwise false, and the start must be made.
+bool recall_edit_list_start(edit_list_state& s);
 // A start just made: `s.walk` is the state it left. Its list becomes the
 // memo's key, and the walks remembered under another key are forgotten. A
-// list too long to keep is not remembered.
+// list too long to keep is not remembered, and the statement's walks are
+// then neither recalled nor remembered.
 void remember_edit_list_start(const edit_list_state& s);
 
-// A walk remembered over `s`'s list under `s`'s rules from the walk state
-// `s.walk`; nullptr when there is none.
+// A walk remembered over the statement's list from the walk state `s.walk`;
+// nullptr when there is none. The caller replays its effects and then
+// copies its `after` into `s.walk`, which the memo counts on from here.
 const remembered_walk* recall_edit_list_walk(const edit_list_state& s);
 // A walk just made from `before`: `s.walk` is the state it left.
 void remember_edit_list_walk(const edit_list_state& s, const edit_list_walk& before,
                              const walk_effects& effects);
+
+// The walk state was changed other than by a start or a walk: it is no
+// longer known to equal a remembered one.
+void forget_edit_list_walk_state();
+// The walk state's data_seen was set false, and nothing else changed.
+void note_edit_list_data_seen_cleared();
 
 } // namespace arith

@@ -159,8 +159,7 @@ void formatted_write_end() {
     const call_scope scope;
     // Carry out what follows the last item's descriptor, up to the next F
     // descriptor or the end of the list.
-    edit_list.walk.data_seen = false;
-    next_data_descriptor();
+    next_data_descriptor_after_items();
     // The record goes out.
     end_record();
 }

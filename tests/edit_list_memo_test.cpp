@@ -399,6 +399,32 @@ TEST(EditListMemo, EveryStatementWritesWhatItWritesWithoutTheMemo) {
     }
 }
 
+// A walk found through the key compared at the start and a link between
+// remembered states is the one the plain search finds: the key compared
+// again and the walk state compared with each remembered one. Every such
+// walk of the statements above is checked against it.
+TEST(EditListMemo, WalksFoundThroughLinksAreThoseThePlainSearchFinds) {
+    for (const build_description* build : {&arithtest_build, &arithtest2_build}) {
+        SCOPED_TRACE(build->name);
+        std::vector<std::vector<std::string>> without;
+        {
+            const memo_off off;
+            without = walked_statements(*build);
+        }
+        set_edit_list_memo_checking(true);
+        const std::vector<std::vector<std::string>> with = walked_statements(*build);
+        const std::uint32_t checks = edit_list_memo_checks();
+        const std::uint32_t disagreements = edit_list_memo_disagreements();
+        set_edit_list_memo_checking(false);
+        EXPECT_EQ(with, without);
+        // Most walks of a statement after a list's first are taken through
+        // a link: at least the item's and the end operation's of each
+        // statement of one item in the second round.
+        EXPECT_GE(checks, 2 * std::size(walked_lists));
+        EXPECT_EQ(disagreements, 0u);
+    }
+}
+
 // One statement of a run that ends: its list and the item counts of its
 // statements, the last of which may end the run; and the write call that
 // fails, or 0.

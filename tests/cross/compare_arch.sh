@@ -28,6 +28,8 @@ set -euo pipefail
 
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 here="$root/tests/cross"
+# shellcheck source=tests/cross/cases.sh
+source "$here/cases.sh"
 native_dir="$root/build"
 build=1
 keep=""
@@ -144,24 +146,12 @@ for target in "${targets[@]}"; do
   mkdir -p "$work/$target"
 done
 
-# Step 3: the scripts. The hand-written ones are copied; the runs that end on
-# one path each come from cases.txt; the rest are generated from a fixed seed,
-# so every run of this check feeds the same statements to both builds.
+# Step 3: the scripts. The hand-written ones are copied; the rest are
+# generated from a fixed seed, so every run of this check feeds the same
+# statements to both builds. The runs that end on one path each are the
+# cases of cases.txt, given to the driver as statements on its command line.
 
 cp "$here"/scripts/*.script "$work/scripts/"
-
-while IFS= read -r line; do
-  case "$line" in '' | '#'*) continue ;; esac
-  IFS='|' read -r -a fields <<<"$line"
-  name="$(echo "${fields[0]}" | tr -d ' ')"
-  options="$(echo "${fields[1]}" | sed 's/^ *//; s/ *$//')"
-  {
-    [ -z "$options" ] || echo "# arithscript: $options"
-    for ((i = 2; i < ${#fields[@]}; i++)); do
-      echo "${fields[i]}" | sed 's/^ *//; s/ *$//'
-    done
-  } >"$work/scripts/$name.script"
-done <"$here/cases.txt"
 
 # A long script ends with this stop, so that a statement which ends the run
 # early (and leaves the rest untested) shows.
@@ -220,26 +210,34 @@ for program in arithtest arithtest2; do
   group_must_finish[$program]=0
 done
 
-# Every script under each build of the driver: arithtest on the coprocessor
-# path, arithtest with NO87 set (the software path on both hosts), arithtest2.
-for script in "$work"/scripts/*.script; do
-  base="$(basename "$script" .script)"
-  read -r -a options <<<"$(sed -n 's/^# arithscript: //p' "$script" | head -1)"
-  members=""
+# add_driver_runs GROUP MUST_FINISH ARGUMENT...: the driver with these
+# arguments under each of its builds: arithtest on the coprocessor path,
+# arithtest with NO87 set (the software path on both hosts), arithtest2.
+add_driver_runs() {
+  local base=$1 must_finish=$2 variant build_name no87 suffix name members=""
+  shift 2
   for variant in "arithtest|-" "arithtest|" "arithtest2|-"; do
     build_name="${variant%%|*}"
     no87="${variant#*|}"
     suffix="$build_name"
     [ "$no87" = - ] || suffix="$build_name.no87"
     name="$base.$suffix"
-    add_run "$name" "$no87" arithscript --build "$build_name" "${options[@]}" "$script"
+    add_run "$name" "$no87" arithscript --build "$build_name" "$@"
     members="$members $name"
   done
   group_labels+=("$base")
   group_members[$base]=$members
-  group_must_finish[$base]=0
-  [ "$(tail -n 1 "$script")" != "$last_statement" ] || group_must_finish[$base]=1
+  group_must_finish[$base]=$must_finish
+}
+for script in "$work"/scripts/*.script; do
+  must_finish=0
+  [ "$(tail -n 1 "$script")" != "$last_statement" ] || must_finish=1
+  add_driver_runs "$(basename "$script" .script)" "$must_finish" "$script"
 done
+add_case_runs() {
+  add_driver_runs "$1" 0 "${@:2}"
+}
+each_case add_case_runs
 
 # run ARCH NAME: the run's output, error output and status under ARCH/.
 run() {

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The one reader of cases.txt, sourced by the scripts that run its cases.
 #
 #   each_case FUNCTION

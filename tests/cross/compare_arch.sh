@@ -108,8 +108,8 @@ for target in "${targets[@]}"; do
 done
 [ "$regenerate" = 0 ] || dir_of[x86-64]=$native_dir
 
-# Step 1: the builds. The native one is the ordinary release build; each
-# target's has no tests, only the three programs. The targets build side by
+# Step 1: the builds. The native one (for --regenerate) is the ordinary
+# release build; each target's has no tests, only the three programs. The targets build side by
 # side, sharing the processors.
 if [ "$build" = 1 ]; then
   cd "$root"
@@ -287,6 +287,7 @@ run() {
   mask_report "$out.raw" >"$out.out"
 }
 
+# Step 4: every run on each machine, as many at a time as --jobs allows.
 # The slowest runs (the long generated scripts under an emulator) start first.
 ordered_runs=()
 for name in "${run_names[@]}"; do
@@ -318,7 +319,8 @@ if [ "$regenerate" = 1 ]; then
   targets=()
 fi
 
-# compare ARCH NAME: empty when ARCH agrees with x86-64, otherwise what differs.
+# compare ARCH NAME: empty when ARCH wrote the committed x86-64 bytes,
+# otherwise what differs.
 compare() {
   local arch=$1 name=$2 what="" part
   for part in out err status; do

@@ -1,40 +1,55 @@
 #!/usr/bin/env bash
-# The same bytes on every target: builds the programs for the build machine
-# (x86-64, whose floating-point unit holds the 80-bit extended format) and
-# for each target, runs both deliverables and a set of driver scripts on
-# each, the foreign ones under their user-mode emulator, and compares
-# standard output, standard error and exit status byte for byte with x86-64.
+# The same bytes on every machine: runs both deliverables and a set of driver
+# scripts on each target, the foreign ones under their user-mode emulator,
+# and compares standard output, standard error and exit status byte for byte
+# with the bytes of x86-64 (whose floating-point unit holds the 80-bit
+# extended format), committed in tests/cross/expected.
 #
 # The targets: i686 (32-bit, the x87 unit again, run natively), armhf
 # (32-bit, long double is double: software arithmetic throughout), aarch64,
 # s390x (big-endian), ppc64el and riscv64 (the software arithmetic).
 #
-#   tests/cross/compare_arch.sh [--no-build] [--targets "T..."] [--jobs N]
-#                               [--native DIR] [--keep DIR]
+#   tests/cross/compare_arch.sh [--no-build] [--targets "T..."] [--jobs N] [--keep DIR]
+#   tests/cross/compare_arch.sh --host DIR [--jobs N] [--keep DIR]
+#   tests/cross/compare_arch.sh --regenerate [--no-build] [--native DIR] [--jobs N]
 #
-#   --no-build    use the programs already built (build, build-TARGET)
+#   --no-build    use the programs already built (build-TARGET, or the native build)
 #   --targets     the targets to compare (default: all six)
-#   --jobs N      runs at a time over all targets (default: the processor count)
+#   --host DIR    compare the programs of the build in DIR instead, run as they
+#                 are on this machine (the test suite's check of its own build)
+#   --regenerate  write the generated scripts (generate_scripts.sh) and the
+#                 expected bytes anew, from runs of the native x86-64 build;
+#                 after a change of what the programs write, or of a script
 #   --native DIR  the native build directory (default: build, preset "default")
-#   --keep DIR    leave every script and every output in DIR (new or empty,
-#                 or made by this check before)
+#   --jobs N      runs at a time (default: the processor count)
+#   --keep DIR    leave every output in DIR (new or empty, or made by this
+#                 check before)
 #
-# Each target is built by its preset into build-TARGET. The emulator of a
-# target can be set in $QEMU_TARGET (e.g. QEMU_S390X=qemu-s390x-static). One
-# line per script that differs, then one line per target with its counts.
-# The exit status is 1 when any run differs, 2 when the check cannot be made
-# (a program missing or built for the wrong machine, no emulator).
+# Each run's bytes in are a script file of scripts/ or generated/, or a case
+# of cases.txt, with the standard input in the file input; its bytes out are
+# expected/RUN.out, .err and .status. Each target is built by its preset into
+# build-TARGET. The emulator of a target can be set in $QEMU_TARGET (e.g.
+# QEMU_S390X=qemu-s390x-static). One line per script that differs, then one
+# line per machine with its counts. The exit status is 1 when any run
+# differs, 2 when the check cannot be made (a program missing or built for
+# the wrong machine, no emulator).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 here="$root/tests/cross"
+expected="$here/expected"
+# shellcheck source=tests/cross/cases.sh
+source "$here/cases.sh"
 native_dir="$root/build"
+host_dir=""
+regenerate=0
 build=1
 keep=""
 jobs="$(nproc)"
 
 # TARGET|ELF machine field (bytes 18 and 19 in the file's own byte order)|emulator
 target_table=(
+  "x86-64|3e00|"
   "i686|0300|"
   "armhf|2800|qemu-arm"
   "aarch64|b700|qemu-aarch64"
@@ -43,7 +58,7 @@ target_table=(
   "riscv64|f300|qemu-riscv64"
 )
 targets=()
-for entry in "${target_table[@]}"; do
+for entry in "${target_table[@]:1}"; do
   targets+=("${entry%%|*}")
 done
 
@@ -51,6 +66,8 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --no-build) build=0 ;;
     --targets) read -r -a targets <<<"$2"; shift ;;
+    --host) host_dir="$(realpath -m "$2")"; shift ;;
+    --regenerate) regenerate=1 ;;
     --jobs) jobs="$2"; shift ;;
     --native) native_dir="$(realpath -m "$2")"; shift ;;
     --keep) keep="$(realpath -m "$2")"; shift ;;
@@ -59,36 +76,53 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-declare -A elf_of emulator_of
+# The machines whose runs are made: the targets; the host build alone; or,
+# to write the expected bytes, the native x86-64 build. Each has the
+# directory of its programs, and for a target its ELF machine and emulator.
+declare -A dir_of elf_of emulator_of
+if [ -n "$host_dir" ]; then
+  targets=(host)
+  dir_of[host]=$host_dir
+  emulator_of[host]=""
+  build=0
+elif [ "$regenerate" = 1 ]; then
+  targets=(x86-64)
+fi
 for target in "${targets[@]}"; do
+  [ "$target" != host ] || continue
   found=""
   for entry in "${target_table[@]}"; do
     IFS='|' read -r name elf emulator <<<"$entry"
     if [ "$name" = "$target" ]; then
       found=1
       elf_of[$target]=$elf
-      variable="QEMU_$(echo "$target" | tr '[:lower:]' '[:upper:]')"
+      variable="QEMU_$(echo "$target" | tr '[:lower:]-' '[:upper:]_')"
       emulator_of[$target]="${!variable:-$emulator}"
     fi
   done
-  if [ -z "$found" ]; then
+  if [ -z "$found" ] || { [ "$target" = x86-64 ] && [ "$regenerate" = 0 ]; }; then
     echo "compare_arch: unknown target \"$target\"" >&2
     exit 2
   fi
+  dir_of[$target]="$root/build-$target"
 done
+[ "$regenerate" = 0 ] || dir_of[x86-64]=$native_dir
 
-# Step 1: the builds. The native one is the ordinary release build; each
-# target's has no tests, only the three programs. The targets build side by
+# Step 1: the builds. The native one (for --regenerate) is the ordinary
+# release build; each target's has no tests, only the three programs. The targets build side by
 # side, sharing the processors.
 if [ "$build" = 1 ]; then
   cd "$root"
-  per_build=$(((jobs + ${#targets[@]}) / (${#targets[@]} + 1)))
-  [ "$native_dir" != "$root/build" ] || cmake --preset default >/dev/null
-  cmake --build "$native_dir" -j"$jobs" --target arithtest arithtest2 arithscript >/dev/null
+  per_build=$(((jobs + ${#targets[@]} - 1) / ${#targets[@]}))
   declare -A build_pid
   for target in "${targets[@]}"; do
-    (cmake --preset "$target" >/dev/null &&
-      cmake --build --preset "$target" -j"$per_build" >/dev/null) &
+    if [ "$target" = x86-64 ]; then
+      ([ "$native_dir" != "$root/build" ] || cmake --preset default >/dev/null) &&
+        cmake --build "$native_dir" -j"$jobs" --target arithtest arithtest2 arithscript >/dev/null &
+    else
+      (cmake --preset "$target" >/dev/null &&
+        cmake --build --preset "$target" -j"$per_build" >/dev/null) &
+    fi
     build_pid[$target]=$!
   done
   for target in "${targets[@]}"; do
@@ -99,27 +133,24 @@ if [ "$build" = 1 ]; then
   done
 fi
 
-# Step 2: make sure each comparison is between two machines: the ELF
-# machine field is 0x3E for x86-64, the table's for each target.
+# Step 2: make sure each run is on the machine it is said to be: the ELF
+# machine field of each program is the table's for its target. The host
+# build is whatever this machine runs.
 elf_machine() {
   od -An -tx1 -j18 -N2 "$1" | tr -d ' \n'
 }
-for p in arithtest arithtest2 arithscript; do
-  for want in "$native_dir/$p:3e00" $(for t in "${targets[@]}"; do
-    echo "$root/build-$t/$p:${elf_of[$t]}"
-  done); do
-    file="${want%:*}"
+for target in "${targets[@]}"; do
+  for p in arithtest arithtest2 arithscript; do
+    file="${dir_of[$target]}/$p"
     if [ ! -x "$file" ]; then
       echo "compare_arch: $file is missing" >&2
       exit 2
     fi
-    if [ "$(elf_machine "$file")" != "${want##*:}" ]; then
+    if [ "$target" != host ] && [ "$(elf_machine "$file")" != "${elf_of[$target]}" ]; then
       echo "compare_arch: $file is not built for the expected machine" >&2
       exit 2
     fi
   done
-done
-for target in "${targets[@]}"; do
   emulator="${emulator_of[$target]}"
   if [ -n "$emulator" ] && ! command -v "$emulator" >/dev/null; then
     echo "compare_arch: no emulator \"$emulator\" for $target" >&2
@@ -139,210 +170,24 @@ if [ -n "$keep" ]; then
 else
   work="$(mktemp -d)"
 fi
-mkdir -p "$work/scripts" "$work/x86-64"
 for target in "${targets[@]}"; do
   mkdir -p "$work/$target"
 done
 
-# Step 3: the scripts. The hand-written ones are copied; the runs that end on
-# one path each come from cases.txt; the rest are generated from a fixed seed,
-# so every run of this check feeds the same statements to both builds.
-
-cp "$here"/scripts/*.script "$work/scripts/"
-
-while IFS= read -r line; do
-  case "$line" in '' | '#'*) continue ;; esac
-  IFS='|' read -r -a fields <<<"$line"
-  name="$(echo "${fields[0]}" | tr -d ' ')"
-  options="$(echo "${fields[1]}" | sed 's/^ *//; s/ *$//')"
-  {
-    [ -z "$options" ] || echo "# arithscript: $options"
-    for ((i = 2; i < ${#fields[@]}; i++)); do
-      echo "${fields[i]}" | sed 's/^ *//; s/ *$//'
-    done
-  } >"$work/scripts/$name.script"
-done <"$here/cases.txt"
+# Step 3: the scripts, as committed: the hand-written ones in scripts/, the
+# long ones in generated/ (written from a fixed seed by generate_scripts.sh,
+# by --regenerate). The runs that end on one path each are the cases of
+# cases.txt, given to the driver as statements on its command line. Every run
+# gets the same standard input (for the pause statement) and no inherited NO87.
+input="$here/input"
+if [ "$regenerate" = 1 ]; then
+  rm -f "$here"/generated/*.script
+  "$here/generate_scripts.sh" "$here/generated"
+fi
 
 # A long script ends with this stop, so that a statement which ends the run
 # early (and leaves the rest untested) shows.
 last_statement='stop "all statements ran"'
-
-# xorshift32, kept in 32 bits of the shell's 64-bit arithmetic.
-rng=2463534242
-next() {
-  rng=$(((rng ^ (rng << 13)) & 0xFFFFFFFF))
-  rng=$((rng ^ (rng >> 17)))
-  rng=$(((rng ^ (rng << 5)) & 0xFFFFFFFF))
-}
-
-# A finite Real of a class drawn at random: zeros, subnormals, the edges of
-# the ranges, and normals whose exponent field lies in [lo, hi]. The
-# significand keeps only its leading bits half of the time, so that products
-# and sums land on halfway cases of the rounding to Real.
-drawn=0
-draw_finite() {
-  local lo=$1 hi=$2 sign exponent significand
-  next
-  sign=$(((rng & 1) << 31))
-  case $(((rng >> 1) % 16)) in
-    0) drawn=$sign; return ;;
-    1 | 2)
-      next
-      significand=$((rng & 0x7FFFFF))
-      [ "$significand" != 0 ] || significand=1
-      drawn=$((sign | significand))
-      return
-      ;;
-    3)
-      next
-      local edges=(0x00000001 0x007FFFFF 0x00800000 0x00800001 0x3F7FFFFF 0x3F800000 0x3F800001
-        0x4B7FFFFF 0x7F000000 0x7F7FFFFF)
-      drawn=$((sign | edges[rng % ${#edges[@]}]))
-      return
-      ;;
-  esac
-  next
-  exponent=$((lo + rng % (hi - lo + 1)))
-  next
-  significand=$((rng & 0x7FFFFF))
-  if [ $((rng >> 31)) = 1 ]; then
-    significand=$((significand & ~((1 << (rng >> 24 & 0x1F) % 23) - 1) & 0x7FFFFF))
-  fi
-  drawn=$((sign | exponent << 23 | significand))
-}
-# The exponent field of a finite Real, a subnormal's counted as 1.
-exponent_field() {
-  local e=$((($1 >> 23) & 0xFF))
-  field=$((e == 0 ? 1 : e))
-}
-
-# Every exponent field, both signs, five significands each: every magnitude,
-# subnormals, infinities and NaNs of both kinds.
-{
-  echo "# Every exponent field with five significands, both signs."
-  for ((e = 0; e < 256; e++)); do
-    for sign in 0 1; do
-      next
-      base=$((sign << 31 | e << 23))
-      printf 'list real4 0x%08X real4 0x%08X real4 0x%08X real4 0x%08X real4 0x%08X\n' \
-        $base $((base | 1)) $((base | 0x400000)) $((base | 0x7FFFFF)) $((base | (rng & 0x7FFFFF)))
-    done
-  done
-  echo "$last_statement"
-} >"$work/scripts/gen_list_exponents.script"
-
-# Decimal literals near every power of ten, many of them next to a boundary
-# of the rounding to 7 digits or of the choice of form.
-{
-  echo "# Decimal literals near every power of ten."
-  for ((k = -46; k <= 39; k++)); do
-    printf 'list'
-    for m in 1 9.9999995 9.999999 9.9999996 9.99999949 5 1.0000005 1.00000049 1.2345675 \
-      -7.654321 4.5 9.5 -3.3333333; do
-      printf ' real4 %se%d' "$m" "$k"
-    done
-    printf '\n'
-  done
-  echo "$last_statement"
-} >"$work/scripts/gen_list_decimal.script"
-
-# Random patterns, every class as it comes.
-{
-  echo "# Random patterns."
-  for ((n = 0; n < 500; n++)); do
-    printf 'list'
-    for ((j = 0; j < 4; j++)); do
-      next
-      printf ' real4 0x%08X' $rng
-    done
-    printf '\n'
-  done
-  echo "$last_statement"
-} >"$work/scripts/gen_list_random.script"
-
-# Formatted output of random values under several edit lists, including
-# fields too narrow for their value and fields with long fractions.
-{
-  echo "# Random values under several edit lists."
-  for edit in "(1x,f8.3)" "(1x,f12.6)" "(1x,f20.10)" "(1x,f6.0)" "(1x,f50.45)" \
-    "(2(1x,f15.7))" "(1x,f40.2)" "(3x,2f9.1,1x)" "(1x,f4.1)"; do
-    for ((n = 0; n < 40; n++)); do
-      printf 'format 32767 "%s"' "$edit"
-      for ((j = 0; j < 4; j++)); do
-        draw_finite 97 157
-        printf ' real4 0x%08X' $drawn
-      done
-      printf '\n'
-    done
-  done
-  echo "$last_statement"
-} >"$work/scripts/gen_format_random.script"
-
-# Products, quotients, sums and orders of random finite operands chosen so
-# that no unmasked condition (overflow, zero divide, invalid) ends the run.
-{
-  echo "# Random arithmetic whose conditions are all masked."
-  for ((n = 0; n < 1500; n++)); do
-    draw_finite 1 254
-    a=$drawn
-    exponent_field $a
-    ea=$field
-    while :; do
-      draw_finite 1 254
-      exponent_field $drawn
-      [ $((ea + field)) -gt 380 ] || break
-    done
-    printf 'multiply 0x%08X 0x%08X\n' $a $drawn
-
-    # The second addend's exponent lies near the first's, where the
-    # alignment and the rounding to Real have work to do. Below the largest
-    # binade on both sides no sum can overflow; an edge value drawn there is
-    # drawn again.
-    while :; do
-      draw_finite 1 253
-      exponent_field $drawn
-      [ $field -gt 253 ] || break
-    done
-    a=$drawn
-    ea=$field
-    lo=$((ea > 31 ? ea - 30 : 1))
-    hi=$((ea < 223 ? ea + 30 : 253))
-    while :; do
-      draw_finite $lo $hi
-      exponent_field $drawn
-      [ $field -gt 253 ] || break
-    done
-    printf 'add 0x%08X 0x%08X\n' $a $drawn
-
-    draw_finite 1 254
-    next
-    case $((rng % 4)) in
-      0) divisor=$((rng % 21 - 10)) ;;
-      1) divisor=$((1 << (rng >> 8) % 31)) ;;
-      2) divisor=$((rng - (rng >> 31 << 32))) ;;
-      *) divisor=$((rng % 2 ? 2147483647 : -2147483648)) ;;
-    esac
-    [ "$divisor" != 0 ] || divisor=3
-    printf 'divide 0x%08X %d\n' $drawn $divisor
-
-    draw_finite 1 254
-    a=$drawn
-    next
-    case $((rng % 4)) in
-      0) b=$a ;;
-      1) b=$((a ^ 1)) ;;
-      2) b=$((a ^ 0x80000000)) ;;
-      *) draw_finite 1 254; b=$drawn ;;
-    esac
-    printf 'compare 0x%08X 0x%08X\n' $a $b
-  done
-  echo "$last_statement"
-} >"$work/scripts/gen_arith_random.script"
-
-# Step 4: every run, once on x86-64 and once on each target, as many at a
-# time as --jobs allows. Each run gets the same input (for the pause
-# statement) and no inherited NO87.
-printf 'go on\n\nand on\n\n\n' >"$work/input"
 
 # The third line of a run-time error report shows stack depths measured on
 # the host, which depend on the compiler's frames for each architecture: its
@@ -391,47 +236,58 @@ for program in arithtest arithtest2; do
   group_must_finish[$program]=0
 done
 
-# Every script under each build of the driver: arithtest on the coprocessor
-# path, arithtest with NO87 set (the software path on both hosts), arithtest2.
-for script in "$work"/scripts/*.script; do
-  base="$(basename "$script" .script)"
-  read -r -a options <<<"$(sed -n 's/^# arithscript: //p' "$script" | head -1)"
-  members=""
+# add_driver_runs GROUP MUST_FINISH ARGUMENT...: the driver with these
+# arguments under each of its builds: arithtest on the coprocessor path,
+# arithtest with NO87 set (the software path on both hosts), arithtest2.
+add_driver_runs() {
+  local base=$1 must_finish=$2 variant build_name no87 suffix name members=""
+  shift 2
+  if [ -n "${group_members[$base]+set}" ]; then
+    echo "compare_arch: two scripts or cases named \"$base\"" >&2
+    exit 2
+  fi
   for variant in "arithtest|-" "arithtest|" "arithtest2|-"; do
     build_name="${variant%%|*}"
     no87="${variant#*|}"
     suffix="$build_name"
     [ "$no87" = - ] || suffix="$build_name.no87"
     name="$base.$suffix"
-    add_run "$name" "$no87" arithscript --build "$build_name" "${options[@]}" "$script"
+    add_run "$name" "$no87" arithscript --build "$build_name" "$@"
     members="$members $name"
   done
   group_labels+=("$base")
   group_members[$base]=$members
-  group_must_finish[$base]=0
-  [ "$(tail -n 1 "$script")" != "$last_statement" ] || group_must_finish[$base]=1
+  group_must_finish[$base]=$must_finish
+}
+shopt -s nullglob
+for script in "$here"/scripts/*.script "$here"/generated/*.script; do
+  must_finish=0
+  [ "$(tail -n 1 "$script")" != "$last_statement" ] || must_finish=1
+  add_driver_runs "$(basename "$script" .script)" "$must_finish" "$script"
 done
+shopt -u nullglob
+# shellcheck disable=SC2317 # called by each_case
+add_case_runs() {
+  add_driver_runs "$1" 0 "${@:2}"
+}
+each_case add_case_runs
 
 # run ARCH NAME: the run's output, error output and status under ARCH/.
 run() {
-  local arch=$1 name=$2 dir runner=() command=()
-  if [ "$arch" = x86-64 ]; then
-    dir=$native_dir
-  else
-    dir="$root/build-$arch"
-    [ -z "${emulator_of[$arch]}" ] || runner=("${emulator_of[$arch]}")
-  fi
+  local arch=$1 name=$2 runner=() command=()
+  [ -z "${emulator_of[$arch]}" ] || runner=("${emulator_of[$arch]}")
   mapfile -t command <<<"${run_command[$name]}"
   local env_args=(-u NO87)
   [ "${run_no87[$name]}" = - ] || env_args+=("NO87=${run_no87[$name]}")
   local out="$work/$arch/$name"
   local status=0
-  env "${env_args[@]}" timeout 600 "${runner[@]}" "$dir/${command[0]}" "${command[@]:1}" \
-    <"$work/input" >"$out.raw" 2>"$out.err" || status=$?
+  env "${env_args[@]}" timeout 600 "${runner[@]}" "${dir_of[$arch]}/${command[0]}" \
+    "${command[@]:1}" <"$input" >"$out.raw" 2>"$out.err" || status=$?
   echo "$status" >"$out.status"
   mask_report "$out.raw" >"$out.out"
 }
 
+# Step 4: every run on each machine, as many at a time as --jobs allows.
 # The slowest runs (the long generated scripts under an emulator) start first.
 ordered_runs=()
 for name in "${run_names[@]}"; do
@@ -441,7 +297,7 @@ for name in "${run_names[@]}"; do
   case "$name" in gen_*) ;; *) ordered_runs+=("$name") ;; esac
 done
 for name in "${ordered_runs[@]}"; do
-  for arch in "${targets[@]}" x86-64; do
+  for arch in "${targets[@]}"; do
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
       wait -n || true
     done
@@ -450,11 +306,25 @@ for name in "${ordered_runs[@]}"; do
 done
 wait
 
-# compare ARCH NAME: empty when ARCH agrees with x86-64, otherwise what differs.
+# The expected bytes anew: exactly one file of each part per run.
+if [ "$regenerate" = 1 ]; then
+  rm -rf "$expected"
+  mkdir -p "$expected"
+  for name in "${run_names[@]}"; do
+    for part in out err status; do
+      cp "$work/x86-64/$name.$part" "$expected/$name.$part"
+    done
+  done
+  echo "x86-64   wrote the expected bytes of ${#run_names[@]} runs"
+  targets=()
+fi
+
+# compare ARCH NAME: empty when ARCH wrote the committed x86-64 bytes,
+# otherwise what differs.
 compare() {
-  local arch=$1 name=$2 what=""
+  local arch=$1 name=$2 what="" part
   for part in out err status; do
-    if ! cmp -s "$work/x86-64/$name.$part" "$work/$arch/$name.$part"; then
+    if ! cmp -s "$expected/$name.$part" "$work/$arch/$name.$part"; then
       what="$what $part"
     fi
   done
@@ -466,14 +336,16 @@ compare() {
 show_difference() {
   local arch=$1 name=$2 part at line
   for part in out err status; do
-    local a="$work/x86-64/$name.$part" b="$work/$arch/$name.$part"
-    if ! cmp -s "$a" "$b"; then
+    local a="$expected/$name.$part" b="$work/$arch/$name.$part"
+    if [ ! -e "$a" ]; then
+      echo "      $part, no expected bytes (tests/cross/expected/$name.$part)"
+    elif ! cmp -s "$a" "$b"; then
       at="$(cmp "$a" "$b" 2>&1 | head -1 || true)"
       line="$(echo "$at" | sed -n 's/.*line \([0-9]*\).*/\1/p')"
       echo "      $part, ${at#*differ: }"
-      for machine in x86-64 "$arch"; do
-        printf '      %-8s %s\n' "$machine:" \
-          "$(sed -n "${line:-1}p" "$work/$machine/$name.$part" | cat -A | head -c 160)"
+      for file in "x86-64:|$a" "$arch:|$b"; do
+        printf '      %-8s %s\n' "${file%%|*}" \
+          "$(sed -n "${line:-1}p" "${file#*|}" | cat -A | head -c 160)"
       done
     fi
   done
@@ -481,23 +353,36 @@ show_difference() {
 
 # The driver refuses a malformed script with status 2, and a long script
 # that stops early leaves statements untested: defects of the script, not
-# results, found once on x86-64.
+# results, found in the expected bytes. An expected file of no run is stale.
 script_defects=0
+declare -A is_run
 for label in "${group_labels[@]}"; do
   for name in ${group_members[$label]}; do
-    if [ "$(cat "$work/x86-64/$name.status")" = 2 ]; then
+    is_run[$name]=1
+    if [ ! -e "$expected/$name.status" ]; then
+      continue
+    elif [ "$(cat "$expected/$name.status")" = 2 ]; then
       script_defects=$((script_defects + 1))
-      echo "DEFECT   $name: refused by the driver: $(head -1 "$work/x86-64/$name.err")"
+      echo "DEFECT   $name: refused by the driver: $(head -1 "$expected/$name.err")"
     elif [ "${group_must_finish[$label]}" = 1 ] &&
-      [ "$(tail -c 20 "$work/x86-64/$name.out")" != "all statements ran"$'\r' ]; then
+      [ "$(tail -c 20 "$expected/$name.out")" != "all statements ran"$'\r' ]; then
       script_defects=$((script_defects + 1))
       echo "DEFECT   $name: ended before its last statement"
     fi
   done
 done
+for file in "$expected"/*; do
+  [ -e "$file" ] || continue
+  name="$(basename "$file")"
+  name="${name%.*}"
+  if [ -z "${is_run[$name]+set}" ]; then
+    script_defects=$((script_defects + 1))
+    echo "DEFECT   tests/cross/expected/$(basename "$file"): the expected bytes of no run"
+  fi
+done
 
 # One line per script (or deliverable) that differs, with what differs,
-# then one line per target.
+# then one line per machine.
 differing_targets=0
 for arch in "${targets[@]}"; do
   scripts_same=0

@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "base/build.hpp"
 #include "numfmt/conversion.hpp"
 #include "numfmt/widen.hpp"
 #include "realops/engine.hpp"
 #include "realops/extended.hpp"
-#include "base/build.hpp"
 
 namespace {
 

@@ -41,7 +41,7 @@ struct remembered_walk {
 
 // On by default. Turned off, nothing is recalled or remembered, so every
 // start and walk is made as written (tests compare the two).
-void set_edit_list_memo_enabled(bool enabled);
+void set_edit_list_memo_enabled(bool on);
 // Forgets everything remembered; the switches stay as they are.
 void reset_edit_list_memo();
 // Starts and walks recalled since the last reset (for tests).

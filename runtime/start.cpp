@@ -11,6 +11,7 @@
 #include "base/platform.hpp"
 #include "base/report.hpp"
 #include "conout/console_unit.hpp"
+#include "conout/console_write.hpp"
 #include "realops/engine.hpp"
 #include "runtime/guard.hpp"
 #include "runtime/lifecycle.hpp"
@@ -50,9 +51,9 @@ void show_no87_value(const char* value) {
         return;
     }
     for (; *value != '\0'; ++value) {
-        (void)platform::write_stdout(value, 1);
+        (void)write_console(value, 1, write_failure::let_go);
     }
-    (void)platform::write_stdout("\r\n", 2);
+    (void)write_console("\r\n", 2, write_failure::let_go);
 }
 
 void console_interrupt(int signal_number);

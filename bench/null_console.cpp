@@ -5,7 +5,7 @@
 
 #include "base/platform.hpp"
 #include "conout/console_unit.hpp"
-#include "realops/engine.hpp"
+#include "runtime/run_state.hpp"
 
 namespace arith::bench {
 
@@ -30,18 +30,16 @@ platform::write_outcome sink_write(const void* /*bytes*/, std::size_t count) {
 } // namespace
 
 void open_null_console(const build_description& build) {
+    reset_run_state();
     select_build(build);
     sink_calls = platform::host();
     sink_calls.write_stdout = sink_write;
     sink_calls.exit_process = unexpected_exit;
     platform::replace_calls(sink_calls);
-    install_engine(hardware_engine());
     open_console_device(output_unit, "USER    ");
     open_console_device(input_unit, "USER    ");
     console_unit = &output_unit;
     console_input_unit = &input_unit;
-    current_unit = nullptr;
-    console_state = console_state_kind::fresh;
     taken = 0;
 }
 

@@ -135,6 +135,10 @@ void list_write_real4(Real value) {
     take_list_columns(put_number_field(record, request, 1, wider, list_field_room{}));
 }
 
+void reset_list_output() {
+    columns_left = 0;
+}
+
 void list_write_end() {
     const call_scope scope;
     end_record();

@@ -77,6 +77,11 @@ void begin_console_record() {
     position = 0;
 }
 
+void reset_record_buffer() {
+    std::memset(buffer, 0, sizeof buffer);
+    position = 0;
+}
+
 void record_detail::put_bytes_in_pieces(std::size_t count, const char* bytes) {
     append_in_pieces(count, [&bytes](char* to, std::size_t n) {
         std::memcpy(to, bytes, n);

@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "base/call_context.hpp"
 #include "base/platform.hpp"
 #include "conout/console_unit.hpp"
-#include "conout/edit_list_memo.hpp"
 #include "runtime/lifecycle.hpp"
+#include "runtime/run_state.hpp"
 
 namespace arith::fuzz {
 
@@ -58,7 +57,7 @@ void host_release(void* block) {
 // The run is over: back to run_isolated. The frames in between belong to the
 // run-time support and hold nothing that needs undoing beyond the state that
 // run_isolated resets. The status is not kept: the targets judge a run by
-// its output, and the next run's start-up clears the "run failed" mark.
+// its output.
 void back_to_target(int /*status*/) {
     std::longjmp(run_end, 1); // NOLINT(cert-err52-cpp): the run-time code has no exceptions
 }
@@ -68,13 +67,11 @@ const platform::host_calls fuzz_host{
     host_allocate, host_release, back_to_target,
 };
 
-// What a run leaves behind that the next one must not see. The termination
-// sequence has released the console units already; a path that ended the
-// process without it would have left them.
-void release_units_and_call_context() {
-    clear_call_context();
-    reset_edit_list_memo();
-    current_unit = nullptr;
+// What a run leaves behind that the next one must not see: the whole run
+// state. The termination sequence has released the console units already; a
+// path that ended the process without it would have left them, and they are
+// released first.
+void release_units_and_reset() {
     if (console_input_unit != nullptr) {
         platform::host().release(console_input_unit);
         console_input_unit = nullptr;
@@ -83,6 +80,7 @@ void release_units_and_call_context() {
         platform::host().release(console_unit);
         console_unit = nullptr;
     }
+    reset_run_state();
 }
 
 } // namespace
@@ -103,7 +101,7 @@ run_outcome run_isolated(const build_description& build, void (*body)(), write_f
     if (setjmp(run_end) == 0) { // NOLINT(cert-err52-cpp): see back_to_target
         start_run(build, body);
     }
-    release_units_and_call_context();
+    release_units_and_reset();
     return seen;
 }
 

@@ -15,6 +15,7 @@
 #include "realops/engine.hpp"
 #include "runtime/guard.hpp"
 #include "runtime/lifecycle.hpp"
+#include "runtime/run_state.hpp"
 
 namespace arith {
 
@@ -110,8 +111,8 @@ void create_console_units() {
 }
 
 void start_run(const build_description& build, void (*body)()) {
+    reset_run_state();
     select_build(build);
-    reset_termination_state();
     mark_stack_base();
     platform::ignore_write_signals();
     init_arithmetic();

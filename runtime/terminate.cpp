@@ -5,7 +5,6 @@
 #include "base/platform.hpp"
 #include "conout/console_unit.hpp"
 #include "conout/console_write.hpp"
-#include "conout/edit_list_memo.hpp"
 #include "runtime/guard.hpp"
 #include "runtime/lifecycle.hpp"
 
@@ -63,8 +62,6 @@ void note_run_failed() {
 void reset_termination_state() {
     run_failed = 0;
     terminating = 0;
-    platform::forget_lost_stdout_writes();
-    reset_edit_list_memo();
 }
 
 void terminate_run() {

@@ -5,8 +5,7 @@
 
 #include "base/platform.hpp"
 #include "conout/console_unit.hpp"
-#include "conout/edit_list_memo.hpp"
-#include "realops/engine.hpp"
+#include "runtime/run_state.hpp"
 
 namespace arith::testing {
 
@@ -31,22 +30,21 @@ platform::host_calls capture_calls;
 } // namespace
 
 console_capture::console_capture(const build_description& build) {
+    reset_run_state();
     select_build(build);
     captured.clear();
     capture_calls = platform::host();
     capture_calls.write_stdout = capture_write;
     capture_calls.exit_process = unexpected_exit;
     platform::replace_calls(capture_calls);
-    install_engine(hardware_engine());
     open_console_device(output_unit, "USER    ");
     open_console_device(input_unit, "USER    ");
     console_unit = &output_unit;
     console_input_unit = &input_unit;
-    current_unit = nullptr;
-    console_state = console_state_kind::fresh;
-    reset_edit_list_memo();
 }
 
+// The units are the capture's own and go with it; what the run left
+// elsewhere stays for the test to look at, until the next start.
 console_capture::~console_capture() {
     platform::replace_calls(platform::host());
     console_unit = nullptr;

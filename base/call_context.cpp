@@ -64,6 +64,15 @@ void mark_stack_base() {
     stack_base = frame_address(frame);
 }
 
+void reset_call_context() {
+    calling_sequence = 0;
+    calling_statement = 0;
+    stack_base = 0;
+    statement_frame = 0;
+    entry = entry_snapshot{};
+    recorded = false;
+}
+
 void set_calling_statement(std::uint16_t sequence, std::uint16_t statement) {
     calling_sequence = sequence;
     calling_statement = statement;

@@ -25,6 +25,9 @@ void set_calling_statement(std::uint16_t sequence, std::uint16_t statement);
 // Marks the stack position the depths are measured from (the start-up).
 void mark_stack_base();
 
+// Forgets the statement named, the stack base and any context recorded.
+void reset_call_context();
+
 bool call_context_recorded();
 call_context_words recorded_call_context();
 [[gnu::noinline]] void record_call_context();

@@ -9,8 +9,9 @@
 
 namespace arith::bench {
 
-// Selects `build`, installs the sink and opens fresh console units. Every
-// later output statement writes its records into the sink.
+// Resets the whole run state, selects `build`, installs the sink and opens
+// fresh console units. Every later output statement writes its records into
+// the sink.
 void open_null_console(const build_description& build);
 
 // Bytes the sink has taken since the last open (so the work cannot be

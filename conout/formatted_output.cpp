@@ -7,7 +7,7 @@
 #include "base/report.hpp"
 #include "conout/console_unit.hpp"
 #include "conout/edit_list.hpp"
-#include "conout/record.hpp"
+#include "conout/number_field_output.hpp"
 #include "numfmt/conversion.hpp"
 #include "numfmt/number_field.hpp"
 #include "numfmt/round_digits.hpp"
@@ -20,33 +20,6 @@ namespace {
 // The most significant digits an F field shows for a single-precision item;
 // the digit positions beyond them are written as "0".
 constexpr int real4_significant_digits = 7;
-
-// The five characters of a NaN or infinity marker text.
-constexpr int marker_length = 5;
-
-// A NaN or infinity where the build writes marker fields: the marker text
-// with its first character made "*", cut to w or filled up to w with
-// asterisks. No sign is written.
-void put_marker_field(const decimal_digits& marker, std::int32_t w) {
-    char text[marker_length];
-    std::copy(marker.digits, marker.digits + marker_length, text);
-    text[0] = '*';
-    const std::int32_t shown = std::min(w, static_cast<std::int32_t>(marker_length));
-    put_record_bytes(static_cast<std::size_t>(shown), text);
-    put_repeated(static_cast<std::size_t>(w - shown), '*');
-}
-
-// A field of ordinary width goes to the record in one piece; a wider one
-// keeps its blanks as a count.
-void put_field_text(const field_text& text) {
-    char field[2 * short_text_limit];
-    if (copy_short_text(text, field)) {
-        put_record_bytes(static_cast<std::size_t>(text.total()), field);
-        return;
-    }
-    put_blanks(static_cast<std::size_t>(text.leading_blanks));
-    put_record_bytes(static_cast<std::size_t>(text.length), text.body);
-}
 
 // The Fw.d field of a converted record: rounded to the digits the field
 // shows, its sign and digit positions chosen, then laid out. The record is
@@ -89,29 +62,7 @@ void put_f_field(decimal_digits& record, std::int32_t w, std::int32_t d) {
                                 .exponent_letter = 0,
                                 .width = w,
                                 .capacity = build.field_capacity};
-    // A field that fits in the room left in the record is built right there,
-    // in its final place, in whole words when the room past it allows.
-    const auto width = static_cast<std::size_t>(w > 0 ? w : 0);
-    std::size_t room_size = width + number_field_scratch;
-    char* room = record_room(room_size);
-    if (room == nullptr) {
-        room_size = width;
-        room = record_room(width);
-    }
-    if (room != nullptr) {
-        if (layout_number_field_in(record, request, room, room_size)) {
-            take_record_room(width);
-        } else {
-            put_repeated(width, '*');
-        }
-        return;
-    }
-    field_text text; // filled by the layout; no need to clear 255 bytes
-    if (layout_number_field(record, request, text) && text.total() == w) {
-        put_field_text(text);
-        return;
-    }
-    put_repeated(width, '*');
+    (void)put_number_field(record, request, 0, wider_text::asterisks, [](std::int32_t) {});
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 #include "conout/list_output.hpp"
 
-#include <cstring>
-
 #include "base/build.hpp"
 #include "base/call_context.hpp"
+#include "conout/number_field_output.hpp"
 #include "conout/record.hpp"
 #include "numfmt/conversion.hpp"
 #include "numfmt/number_field.hpp"
@@ -26,15 +25,6 @@ void start_next_record() {
     end_record();
     put_blanks(1);
     columns_left = item_columns;
-}
-
-// The field of an infinity or NaN where the build writes marker fields: an
-// asterisk in place of the marker's "1", the rest of the marker, asterisks.
-void put_marker_field(const decimal_digits& marker) {
-    char field[marker_field_width];
-    std::memset(field, '*', sizeof field);
-    std::memcpy(field + 1, marker.digits + 1, marker.count - 1u);
-    put_list_field(marker_field_width, 0, field, marker_field_width);
 }
 
 } // namespace
@@ -64,45 +54,31 @@ void list_write_character(std::int32_t length, const char* text) {
 
 namespace {
 
-// Placing a numeric field of `width` columns, whose separator blank and
-// characters `append` puts into the record.
-template <typename Append> void place_list_field(std::int32_t width, Append append) {
-    // Step 1: the field and its separator must fit.
-    if (columns_left <= width) {
-        start_next_record();
-    }
-    // Step 2: the separator blank, then the field.
-    append();
-    // Step 3: the field and its separator take their columns.
+// The columns a field and its separator blank took.
+void take_list_columns(std::int32_t width) {
     columns_left -= width + 1;
     if (columns_left < 0) {
         columns_left = 0;
     }
 }
 
-// The separator blank and a laid-out text. A field of ordinary width goes to
-// the record in one piece with its separator; a wider one keeps its blanks as
-// a count.
-void append_separated_text(const field_text& text) {
-    char field[1 + 2 * short_text_limit];
-    field[0] = ' ';
-    if (copy_short_text(text, field + 1)) {
-        put_record_bytes(1 + static_cast<std::size_t>(text.total()), field);
-        return;
+// Makes room for a field of `width` columns and its separator: a record
+// without room for both ends, and the field goes at the start of the next.
+// One new record at most per field, however often it is asked.
+class list_field_room {
+  public:
+    void operator()(std::int32_t width) {
+        if (!started_ && columns_left <= width) {
+            start_next_record();
+            started_ = true;
+        }
     }
-    put_blanks(1 + static_cast<std::size_t>(text.leading_blanks));
-    put_record_bytes(static_cast<std::size_t>(text.length), text.body);
-}
+
+  private:
+    bool started_ = false;
+};
 
 } // namespace
-
-void put_list_field(std::int32_t width, std::int32_t leading_blanks, const char* body,
-                    std::int32_t body_length) {
-    place_list_field(width, [&] {
-        put_blanks(1 + static_cast<std::size_t>(leading_blanks));
-        put_record_bytes(static_cast<std::size_t>(body_length), body);
-    });
-}
 
 void list_write_real4(Real value) {
     const call_scope scope;
@@ -113,7 +89,10 @@ void list_write_real4(Real value) {
     decimal_digits& record = converted.record;
     if (!converted.ok) {
         if (build.writes_marker_fields) {
-            put_marker_field(record);
+            list_field_room{}(marker_field_width);
+            put_blanks(1);
+            put_marker_field(record, marker_field_width);
+            take_list_columns(marker_field_width);
             return;
         }
         record = marker_as_number(record, (value.bits & 0x80000000u) != 0);
@@ -146,21 +125,18 @@ void list_write_real4(Real value) {
         request.width = exponent_form_width;
     }
 
-    // Steps 6 and 7: build the text and accept it by the build's rule. A text
-    // that cannot be built (never for a single-precision value) or, where the
-    // build insists on the width, a text of another width is asterisks. A
-    // negative value of eight integer digits is one character too wide for
-    // the 16-column fixed field and therefore shows as asterisks too.
-    field_text text; // filled by the layout; no need to clear 255 bytes
-    const bool built = layout_number_field(record, request, text);
-    if (!built || (build.list_rejects_misfit && text.total() != request.width)) {
-        char stars[32];
-        std::memset(stars, '*', sizeof stars);
-        put_list_field(request.width, 0, stars, request.width);
-        return;
-    }
-    // Step 8: the text's own length is the field width.
-    place_list_field(text.total(), [&text] { append_separated_text(text); });
+    // Steps 6 to 8: build the text and accept it by the build's rule; the
+    // text's own length is the field width. A text that cannot be built
+    // (never for a single-precision value) or, where the build insists on
+    // the width, a text of another width is asterisks. A negative value of
+    // eight integer digits is one character too wide for the 16-column fixed
+    // field and therefore shows as asterisks too.
+    const wider_text wider = build.list_rejects_misfit ? wider_text::asterisks : wider_text::kept;
+    take_list_columns(put_number_field(record, request, 1, wider, list_field_room{}));
+}
+
+void reset_list_output() {
+    columns_left = 0;
 }
 
 void list_write_end() {

@@ -3,10 +3,9 @@
 #include <cstring>
 
 #include "base/build.hpp"
-#include "base/host_error.hpp"
-#include "base/platform.hpp"
 #include "base/report.hpp"
 #include "conout/console_unit.hpp"
+#include "conout/console_write.hpp"
 
 namespace arith {
 
@@ -39,36 +38,6 @@ control_bytes carriage_control_for(char control) {
     }
 }
 
-// One write of exactly these bytes. Both programs hand the console a
-// carriage-control sequence or a piece of record text in one write: the bytes
-// are the same as one write per byte would give, a reader of a pipe gets each
-// line in one or two pieces instead of one system call per character, and a
-// run costs a dozen writes instead of a hundred. A failure is recorded on the unit and
-// returned as its category; where the console write cannot fail, nothing is
-// recorded and the bytes that did not go out are lost, the run going on as if
-// they had (the platform layer remembers the loss for the exit status).
-std::uint8_t console_write(unit& u, const char* bytes, std::size_t count) {
-    if (count == 0) {
-        return 0;
-    }
-    const platform::write_outcome outcome = platform::write_stdout(bytes, count);
-    if (!current_build().console_write_reports_failure) {
-        return 0;
-    }
-    if (outcome.error == 0 && outcome.written == count) {
-        return 0;
-    }
-    if (outcome.error == 0 || host_error_is_full_device(outcome.error)) {
-        u.io_error_category = category::device_full;
-        u.error_code = io_code::short_write;
-    } else {
-        const std::uint16_t e = os_error_number(outcome.error);
-        u.io_error_category = os_error_category(e);
-        u.error_code = static_cast<std::uint16_t>(io_code::failed_write_base + e);
-    }
-    return static_cast<std::uint8_t>(u.io_error_category);
-}
-
 // Appends `count` bytes that `fill` puts in place; a full buffer leaves
 // before the next byte arrives.
 template <typename Fill> void append_in_pieces(std::size_t count, Fill fill) {
@@ -84,9 +53,17 @@ template <typename Fill> void append_in_pieces(std::size_t count, Fill fill) {
     }
 }
 
-// A nonzero category ends the run through the report.
-void check(std::uint8_t category) {
-    if (category != 0) {
+// Both programs hand the console a carriage-control sequence or a piece of
+// record text in one write: the bytes are the same as one write per byte
+// would give, a reader of a pipe gets each line in one or two pieces instead
+// of one system call per character, and a run costs a dozen writes instead of
+// a hundred. A failed write is on the unit when it comes back, and where the
+// console write cannot fail nothing is recorded and the run goes on.
+//
+// A write that failed ends the run through the report, once the unit's
+// flags tell what the write did.
+void check(bool failed) {
+    if (failed) {
         report_io_error();
     }
 }
@@ -97,6 +74,11 @@ void begin_console_record() {
     current_unit = console_unit;
     console_unit->io_error_category = 0;
     console_unit->error_code = 0;
+    position = 0;
+}
+
+void reset_record_buffer() {
+    std::memset(buffer, 0, sizeof buffer);
     position = 0;
 }
 
@@ -156,7 +138,7 @@ void emit_carriage_control(char control) {
         return;
     }
     const control_bytes cc = carriage_control_for(control);
-    const std::uint8_t failed = console_write(u, cc.bytes, cc.count);
+    const bool failed = write_console(cc.bytes, cc.count, write_failure::record_on_unit);
     u.at_record_start = 0;
     u.line_end_owed = 0;
     check(failed);
@@ -170,7 +152,7 @@ void finish_pending_line() {
 
 void write_console_bytes(std::size_t count, const char* bytes) {
     unit& u = *console_unit;
-    const std::uint8_t failed = console_write(u, bytes, count);
+    const bool failed = write_console(bytes, count, write_failure::record_on_unit);
     u.at_record_start = 0;
     check(failed);
 }

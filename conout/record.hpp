@@ -60,6 +60,8 @@ inline void put_repeated(std::size_t count, char byte) {
 inline void put_blanks(std::size_t count) {
     put_repeated(count, ' ');
 }
+// Empties the record buffer and clears its bytes.
+void reset_record_buffer();
 // Writes out the buffer (carriage control for the first piece of a record).
 void flush_record_buffer();
 // Ends the current record: flushes it and leaves its line end owed.

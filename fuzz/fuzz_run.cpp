@@ -5,12 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "base/call_context.hpp"
 #include "base/platform.hpp"
 #include "conout/console_unit.hpp"
-#include "conout/edit_list_memo.hpp"
 #include "runtime/lifecycle.hpp"
-#include "support/console_units.hpp"
+#include "runtime/run_state.hpp"
 
 namespace arith::fuzz {
 
@@ -59,7 +57,7 @@ void host_release(void* block) {
 // The run is over: back to run_isolated. The frames in between belong to the
 // run-time support and hold nothing that needs undoing beyond the state that
 // run_isolated resets. The status is not kept: the targets judge a run by
-// its output, and the next run's start-up clears the "run failed" mark.
+// its output.
 void back_to_target(int /*status*/) {
     std::longjmp(run_end, 1); // NOLINT(cert-err52-cpp): the run-time code has no exceptions
 }
@@ -69,20 +67,18 @@ const platform::host_calls fuzz_host{
     host_allocate, host_release, back_to_target,
 };
 
-// What a run leaves behind that the next one must not see. The units come
-// from the heap, as start-up takes them in a program (so that the sanitizer
-// sees any use of them after the termination sequence has released them); a
-// path that ended the run without that sequence has left them.
-void release_units_and_call_context() {
-    clear_call_context();
-    reset_edit_list_memo();
+// What a run leaves behind that the next one must not see: the whole run
+// state. The termination sequence has released the console units already; a
+// path that ended the process without it would have left them, and they are
+// released first.
+void release_units_and_reset() {
     if (console_input_unit != nullptr) {
         platform::host().release(console_input_unit);
     }
     if (console_unit != nullptr) {
         platform::host().release(console_unit);
     }
-    test_support::forget_console_units();
+    reset_run_state();
 }
 
 } // namespace
@@ -103,7 +99,7 @@ run_outcome run_isolated(const build_description& build, void (*body)(), write_f
     if (setjmp(run_end) == 0) { // NOLINT(cert-err52-cpp): see back_to_target
         start_run(build, body);
     }
-    release_units_and_call_context();
+    release_units_and_reset();
     return seen;
 }
 

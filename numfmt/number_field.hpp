@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "numfmt/decimal_digits.hpp"
 
@@ -18,21 +17,6 @@ struct field_text {
     char body[255];
     std::int32_t total() const { return leading_blanks + length; }
 };
-
-// A text of at most short_text_limit characters, blanks included, copied
-// out as one run at `out`, which has room for 2 * short_text_limit
-// characters: the copies are of one fixed size, so that a caller can hand
-// the field on in one piece without copies of every length. The characters
-// past the text are scratch. False, and nothing written, for a longer text.
-inline constexpr std::int32_t short_text_limit = 32;
-inline bool copy_short_text(const field_text& text, char* out) {
-    if (text.leading_blanks > short_text_limit || text.length > short_text_limit) {
-        return false;
-    }
-    std::memset(out, ' ', short_text_limit);
-    std::memcpy(out + text.leading_blanks, text.body, short_text_limit);
-    return true;
-}
 
 struct field_request {
     char sign;                    // '-' or 0 for none

@@ -29,6 +29,13 @@ void record_guard() {
     check_byte = static_cast<std::uint8_t>(fold() ^ guard_constant);
 }
 
+void reset_guard() {
+    for (std::size_t i = 0; i < guarded_length; ++i) {
+        guarded_bytes[i] = 0;
+    }
+    check_byte = 0;
+}
+
 bool guard_intact() {
     return static_cast<std::uint8_t>(fold() ^ check_byte ^ guard_constant) == 0;
 }

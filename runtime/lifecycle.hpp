@@ -36,10 +36,8 @@ inline constexpr int guard_exit_status = 254;
 
 // Marks that the run ends through the error report.
 void note_run_failed();
-// Forgets how an earlier run in the same process ended: its failure mark,
-// that its termination sequence ran, and writes of standard output it lost.
-// Start-up calls it, so that tests and fuzz targets can run one run after
-// another in one process.
+// Forgets how an earlier run in the same process ended: its failure mark and
+// that its termination sequence ran (part of reset_run_state).
 void reset_termination_state();
 
 } // namespace arith

@@ -5,8 +5,8 @@
 
 #include "base/build.hpp"
 #include "base/call_context.hpp"
-#include "base/platform.hpp"
 #include "conout/console_unit.hpp"
+#include "conout/console_write.hpp"
 #include "runtime/lifecycle.hpp"
 
 namespace arith {
@@ -22,8 +22,7 @@ constexpr std::size_t longest_io_message = 78;
 void put_piece(const char* bytes, std::size_t count) {
     while (count > 0) {
         const std::size_t n = count < longest_write ? count : longest_write;
-        const platform::write_outcome outcome = platform::write_stdout(bytes, n);
-        if (outcome.error != 0 && current_build().console_write_reports_failure) {
+        if (write_console(bytes, n, write_failure::notice_refusal)) {
             return;
         }
         bytes += n;

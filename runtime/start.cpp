@@ -11,9 +11,11 @@
 #include "base/platform.hpp"
 #include "base/report.hpp"
 #include "conout/console_unit.hpp"
+#include "conout/console_write.hpp"
 #include "realops/engine.hpp"
 #include "runtime/guard.hpp"
 #include "runtime/lifecycle.hpp"
+#include "runtime/run_state.hpp"
 
 namespace arith {
 
@@ -50,9 +52,9 @@ void show_no87_value(const char* value) {
         return;
     }
     for (; *value != '\0'; ++value) {
-        (void)platform::write_stdout(value, 1);
+        (void)write_console(value, 1, write_failure::let_go);
     }
-    (void)platform::write_stdout("\r\n", 2);
+    (void)write_console("\r\n", 2, write_failure::let_go);
 }
 
 void console_interrupt(int signal_number);
@@ -109,8 +111,8 @@ void create_console_units() {
 }
 
 void start_run(const build_description& build, void (*body)()) {
+    reset_run_state();
     select_build(build);
-    reset_termination_state();
     mark_stack_base();
     platform::ignore_write_signals();
     init_arithmetic();

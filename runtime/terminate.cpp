@@ -4,7 +4,7 @@
 #include "base/build.hpp"
 #include "base/platform.hpp"
 #include "conout/console_unit.hpp"
-#include "conout/edit_list_memo.hpp"
+#include "conout/console_write.hpp"
 #include "runtime/guard.hpp"
 #include "runtime/lifecycle.hpp"
 
@@ -30,7 +30,7 @@ void close_console_unit() {
         const bool silenced =
             current_build().unit_error_silences_line_ends && u->io_error_category != 0;
         if (!silenced) {
-            platform::signal_safe_write_stdout(line_end, sizeof line_end - 1);
+            (void)write_console(line_end, sizeof line_end - 1, write_failure::signal_safe);
         }
         u->line_end_owed = 0;
     }
@@ -62,8 +62,6 @@ void note_run_failed() {
 void reset_termination_state() {
     run_failed = 0;
     terminating = 0;
-    platform::forget_lost_stdout_writes();
-    reset_edit_list_memo();
 }
 
 void terminate_run() {

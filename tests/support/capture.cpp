@@ -4,8 +4,7 @@
 #include <cstdlib>
 
 #include "base/platform.hpp"
-#include "conout/edit_list_memo.hpp"
-#include "realops/engine.hpp"
+#include "runtime/run_state.hpp"
 #include "support/console_units.hpp"
 
 namespace arith::test_support {
@@ -30,17 +29,18 @@ platform::host_calls capture_calls;
 } // namespace
 
 console_capture::console_capture(const build_description& build) {
+    reset_run_state();
     select_build(build);
     captured.clear();
     capture_calls = platform::host();
     capture_calls.write_stdout = capture_write;
     capture_calls.exit_process = unexpected_exit;
     platform::replace_calls(capture_calls);
-    install_engine(hardware_engine());
     open_console_units(units);
-    reset_edit_list_memo();
 }
 
+// The units are the capture's own and go with it; what the run left
+// elsewhere stays for the test to look at, until the next start.
 console_capture::~console_capture() {
     platform::replace_calls(platform::host());
     forget_console_units();

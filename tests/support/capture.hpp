@@ -1,7 +1,8 @@
-// In-process capture of what the run-time support writes: a fresh console
-// unit, the build of the test's choice, and every write call to standard
-// output kept in order. Only for paths that do not end the run; those are
-// tested through the driver as separate processes.
+// In-process capture of what the run-time support writes: the whole run
+// state reset on the way in, a fresh console unit, the build of the test's
+// choice, and every write call to standard output kept in order. Only for
+// paths that do not end the run; those are tested through the driver as
+// separate processes.
 #pragma once
 
 #include <string>

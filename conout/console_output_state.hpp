@@ -1,0 +1,13 @@
+// Everything the console output keeps between statements, made as it is
+// before any run.
+#pragma once
+
+namespace arith {
+
+// No console units (nothing is released: the caller owns them), no current
+// unit, nothing passed through the console yet, an empty record buffer, no
+// list columns, a fresh edit-list state and an empty memo of its walks (the
+// memo's switch stays as it is).
+void reset_console_output();
+
+} // namespace arith

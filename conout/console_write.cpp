@@ -1,0 +1,34 @@
+#include "conout/console_write.hpp"
+
+#include <cstdint>
+
+#include "base/category.hpp"
+#include "base/host_error.hpp"
+#include "base/report.hpp"
+#include "conout/console_unit.hpp"
+
+namespace arith {
+
+bool write_console_recording_failure(const char* bytes, std::size_t count) {
+    unit& u = *console_unit;
+    const platform::write_outcome outcome = platform::write_stdout(bytes, count);
+    if (!current_build().console_write_reports_failure) {
+        return false;
+    }
+    if (outcome.error == 0 && outcome.written == count) {
+        return false;
+    }
+    // A short write fills the device; a refused one has the category and
+    // code of the host's error. A category of 0 (none) is no failure.
+    if (outcome.error == 0 || host_error_is_full_device(outcome.error)) {
+        u.io_error_category = category::device_full;
+        u.error_code = io_code::short_write;
+    } else {
+        const std::uint16_t e = os_error_number(outcome.error);
+        u.io_error_category = os_error_category(e);
+        u.error_code = static_cast<std::uint16_t>(io_code::failed_write_base + e);
+    }
+    return u.io_error_category != 0;
+}
+
+} // namespace arith

@@ -1,0 +1,113 @@
+// One reset of the whole run state: whatever an earlier run in the same
+// process left (a record left open, a line end owed, a list state, walks in
+// the memo, a call context, a failure mark, a lost write, a poked guard, the
+// other build), the next run sees none of it.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/build.hpp"
+#include "base/call_context.hpp"
+#include "base/platform.hpp"
+#include "conout/console_unit.hpp"
+#include "conout/edit_list_memo.hpp"
+#include "conout/formatted_output.hpp"
+#include "conout/list_output.hpp"
+#include "conout/record.hpp"
+#include "realops/real.hpp"
+#include "runtime/guard.hpp"
+#include "runtime/lifecycle.hpp"
+#include "runtime/run_state.hpp"
+#include "support/capture.hpp"
+
+namespace arith {
+namespace {
+
+using test_support::console_capture;
+
+constexpr char f_list[] = "(1x,f8.3)";
+constexpr char long_list[] = "(1x,3(f8.3,2x))";
+constexpr std::uint32_t four_and_a_half = 0x40900000u;
+
+// The self-test's first two statements, as a fresh run writes them.
+void first_statements() {
+    formatted_write_begin(0, 0, 32767, f_list, sizeof f_list - 1);
+    formatted_write_real4(Real{four_and_a_half});
+    formatted_write_end();
+    list_write_begin(0, 0);
+    list_write_real4(Real{four_and_a_half});
+    list_write_end();
+}
+
+platform::write_outcome refused_write(const void* /*bytes*/, std::size_t /*count*/) {
+    return {0, 5};
+}
+
+// Leaves as much behind as a run can without ending: statements that owe a
+// line end and fill the memo, a formatted statement stopped inside its list,
+// a record begun and never ended, a named statement and a recorded context,
+// a failure mark, a refused write, a poked guard.
+void leave_a_run_half_done() {
+    first_statements();
+    formatted_write_begin(0, 0, 32767, long_list, sizeof long_list - 1);
+    formatted_write_real4(Real{four_and_a_half});
+    begin_console_record();
+    put_record_bytes(3, "abc");
+    set_calling_statement(2, 9);
+    record_call_context();
+    note_run_failed();
+    platform::host_calls refusing = platform::calls();
+    refusing.write_stdout = refused_write;
+    platform::replace_calls(refusing);
+    (void)platform::write_stdout("x", 1);
+    record_guard();
+    poke_guard();
+}
+
+TEST(RunState, AResetLeavesNothingOfTheRunBefore) {
+    for (const build_description* build : {&arithtest_build, &arithtest2_build}) {
+        SCOPED_TRACE(build == &arithtest_build ? "arithtest" : "arithtest2");
+        std::vector<std::string> fresh;
+        {
+            console_capture capture(*build);
+            first_statements();
+            fresh = capture.writes();
+        }
+        ASSERT_FALSE(fresh.empty());
+        // The first record of a fresh run goes out with no line end before it.
+        ASSERT_EQ(fresh.front(), "   4.500");
+
+        {
+            console_capture capture(build == &arithtest_build ? arithtest2_build : arithtest_build);
+            leave_a_run_half_done();
+            ASSERT_TRUE(platform::stdout_write_lost());
+            ASSERT_FALSE(guard_intact());
+            ASSERT_TRUE(call_context_recorded());
+        }
+
+        reset_run_state();
+        EXPECT_EQ(&current_build(), &arithtest_build);
+        EXPECT_EQ(console_unit, nullptr);
+        EXPECT_EQ(console_input_unit, nullptr);
+        EXPECT_EQ(current_unit, nullptr);
+        EXPECT_EQ(console_state, console_state_kind::fresh);
+        EXPECT_FALSE(platform::stdout_write_lost());
+        EXPECT_FALSE(call_context_recorded());
+        EXPECT_EQ(edit_list_memo_recalls(), 0u);
+        const call_context_words words = recorded_call_context();
+        EXPECT_EQ(words.sequence, 0u);
+        EXPECT_EQ(words.statement, 0u);
+
+        // A run after the reset writes what the fresh one wrote, piece for
+        // piece.
+        console_capture capture(*build);
+        first_statements();
+        EXPECT_EQ(capture.writes(), fresh);
+    }
+}
+
+} // namespace
+} // namespace arith

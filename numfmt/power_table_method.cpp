@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "base/bit_layout.hpp"
 #include "numfmt/powers_of_ten.hpp"
 #include "numfmt/sixteen_digits.hpp"
 #include "realops/extended.hpp"
@@ -11,9 +12,8 @@ namespace arith {
 
 namespace {
 
-constexpr std::uint64_t sign_bit = 1ull << 63;
-constexpr std::uint16_t sign_mask = 0x8000u;
-constexpr extended one{0x8000000000000000, 0x3FFF};
+constexpr extended one{extended_layout::integer_bit,
+                       extended_layout::pack(false, extended_layout::bias)};
 
 constexpr std::uint64_t lower_limit = 100000000000000000ull;        // 10^17
 constexpr std::uint64_t upper_limit = 1000000000000000000ull;       // 10^18
@@ -112,7 +112,8 @@ void put_rounded_sixteen(std::uint64_t n, std::int32_t k, decimal_digits& out) {
 bool ordinary_scaled_integer(extended magnitude, extended power, std::uint64_t& n) {
     constexpr std::uint64_t half = 1ull << 63;
     const extended scaled = ordinary_product(magnitude, power);
-    const auto shift = static_cast<std::uint32_t>(extended_bias + 63 - scaled.sign_exponent);
+    const auto shift =
+        static_cast<std::uint32_t>(extended_layout::bias + 63 - scaled.sign_exponent);
     if (shift - 1u >= 63u) {
         return false;
     }
@@ -142,14 +143,13 @@ bool ordinary_scaled_integer(extended magnitude, extended power, std::uint64_t& 
 //         if (n == 10^18) { n = 10^17; break; }
 //     }
 bool ordinary_power_table_digits(std::uint64_t bits, decimal_digits& out) {
-    const auto field = static_cast<std::int32_t>((bits >> 52) & 0x7FFu);
-    if (field == 0) {
+    if (double_layout::exponent(bits) == 0) {
         return false; // a subnormal
     }
-    // Step 1: |x| as an extended value, the fraction under the integer bit.
-    const std::int32_t e = field - 1023;
-    const extended magnitude{(bits << 11) | (1ull << 63),
-                             static_cast<std::uint16_t>(e + extended_bias)};
+    // Step 1: |x| as an extended value.
+    const std::int32_t e =
+        static_cast<std::int32_t>(double_layout::exponent(bits)) - double_layout::bias;
+    const extended magnitude = ordinary_from_double(bits);
     std::int32_t k = power_table_integer_estimate(e);
     // Steps 2 and 3: both scalings, then the one the plain steps keep.
     const std::int32_t m = 18 - k;
@@ -193,8 +193,9 @@ std::int32_t power_table_exponent_estimate(std::int32_t binary_exponent) {
     extended product =
         extended_multiply(extended_from_integer(binary_exponent), nearest_log10_of_2(), flags);
     // Rounding to nearest is symmetric: round the magnitude, restore the sign.
-    const bool negative = (product.sign_exponent & sign_mask) != 0;
-    product.sign_exponent = static_cast<std::uint16_t>(product.sign_exponent & ~sign_mask);
+    const bool negative = extended_layout::sign(product.sign_exponent);
+    product.sign_exponent =
+        extended_layout::pack(false, extended_layout::exponent(product.sign_exponent));
     const std::int32_t rounded = static_cast<std::int32_t>(extended_to_u64(product));
     return negative ? -rounded : rounded;
 }
@@ -207,11 +208,12 @@ void power_table_digits(std::uint64_t bits, decimal_digits& out) {
 
 void power_table_digits_plain(std::uint64_t bits, decimal_digits& out, power_table_trace* trace) {
     unsigned flags = 0;
-    const extended magnitude = extended_from_double(bits & ~sign_bit, flags);
+    const extended magnitude = extended_from_double(bits & double_layout::magnitude_mask, flags);
 
     // Step 1: |x| = 1.f * 2^e, k = round(e * log10(2)).
     const std::int32_t e =
-        static_cast<std::int32_t>(magnitude.sign_exponent & 0x7FFFu) - extended_bias;
+        static_cast<std::int32_t>(extended_layout::exponent(magnitude.sign_exponent)) -
+        extended_layout::bias;
     std::int32_t k = exponent_estimate(e);
     const std::int32_t estimate = k;
 

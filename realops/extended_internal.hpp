@@ -7,19 +7,16 @@
 
 #include "realops/extended.hpp"
 #include "realops/uint128.hpp"
+#include "base/bit_layout.hpp"
 
 namespace arith::ext_detail {
 
 using u128 = uint128;
 
-inline constexpr std::uint16_t sign_bit = 0x8000u;
-inline constexpr std::uint16_t exponent_mask = 0x7FFFu;
-inline constexpr std::int32_t exponent_all_ones = 0x7FFF;
-inline constexpr std::uint64_t integer_bit = 1ull << 63;
-inline constexpr std::uint64_t quiet_bit = 1ull << 62;
-
 // The result of an invalid operation: negative, quiet, significand 1.1000...
-inline constexpr extended indefinite{0xC000000000000000ull, 0xFFFFu};
+inline constexpr extended indefinite{
+    extended_layout::integer_bit | extended_layout::quiet_bit,
+    extended_layout::pack(true, extended_layout::exponent_all_ones)};
 
 enum class operand_class : std::uint8_t {
     zero,
@@ -36,7 +33,7 @@ enum class operand_class : std::uint8_t {
 operand_class classify(extended value);
 
 constexpr bool is_negative(extended value) {
-    return (value.sign_exponent & sign_bit) != 0;
+    return extended_layout::sign(value.sign_exponent);
 }
 constexpr bool is_nan_class(operand_class c) {
     return c == operand_class::quiet_nan || c == operand_class::signaling_nan;

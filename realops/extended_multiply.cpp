@@ -47,7 +47,7 @@ constexpr std::uint64_t half_unit = 1ull << 63; // the low 64 bits worth half a 
     const unpacked ua = unpack_finite(a);
     const unpacked ub = unpack_finite(b);
     u128 product = static_cast<u128>(ua.significand) * ub.significand;
-    std::int32_t exponent = ua.exponent + ub.exponent - extended_bias;
+    std::int32_t exponent = ua.exponent + ub.exponent - extended_layout::bias;
     if ((product >> 127) != 0) {
         ++exponent;
     } else {
@@ -62,19 +62,21 @@ constexpr std::uint64_t half_unit = 1ull << 63; // the low 64 bits worth half a 
 
 extended extended_multiply(extended a, extended b, unsigned& flags) {
     // Two normal operands, the common case: nothing to resolve or classify.
-    const unsigned ea = a.sign_exponent & exponent_mask;
-    const unsigned eb = b.sign_exponent & exponent_mask;
-    if (ea - 1u < 0x7FFEu && eb - 1u < 0x7FFEu && (a.significand & integer_bit) != 0 &&
-        (b.significand & integer_bit) != 0) {
+    const std::uint32_t ea = extended_layout::exponent(a.sign_exponent);
+    const std::uint32_t eb = extended_layout::exponent(b.sign_exponent);
+    constexpr std::uint32_t finite_exponents = extended_layout::exponent_all_ones - 1u;
+    constexpr std::uint64_t integer_bit = extended_layout::integer_bit;
+    if (ea - 1u < finite_exponents && eb - 1u < finite_exponents &&
+        (a.significand & integer_bit) != 0 && (b.significand & integer_bit) != 0) {
         u128 product = static_cast<u128>(a.significand) * b.significand;
-        std::int32_t exponent = static_cast<std::int32_t>(ea + eb) - extended_bias;
+        std::int32_t exponent = static_cast<std::int32_t>(ea + eb) - extended_layout::bias;
         if ((product >> 127) != 0) {
             ++exponent;
         } else {
             product <<= 1;
         }
         const bool negative = is_negative(a) != is_negative(b);
-        if (exponent >= 1 && exponent < exponent_all_ones - 1) {
+        if (exponent >= 1 && exponent < static_cast<std::int32_t>(finite_exponents)) {
             // Far from both ends of the range, the rounding of
             // round_to_extended (to nearest, ties to even, at bit 64) can
             // neither make a denormal nor overflow. It is done here as one
@@ -94,8 +96,8 @@ extended extended_multiply(extended a, extended b, unsigned& flags) {
                 kept = integer_bit;
                 ++exponent;
             }
-            return extended{kept, static_cast<std::uint16_t>((negative ? sign_bit : 0u) |
-                                                             static_cast<unsigned>(exponent))};
+            return extended{kept,
+                            extended_layout::pack(negative, static_cast<std::uint32_t>(exponent))};
         }
         return round_to_extended(negative, exponent, product, flags);
     }

@@ -37,8 +37,6 @@ constexpr bool rounds_up(std::uint64_t kept, std::uint64_t rest) {
 
 extended round_to_extended(bool negative, std::int32_t exponent, u128 significand,
                            unsigned& flags) {
-    const std::uint16_t sign = negative ? sign_bit : 0u;
-
     // Step 1: a result below the smallest normal is shifted down to the
     // denormal position first. It is tiny unless rounding it to 64 bits with
     // an unbounded exponent would already carry it up to the smallest normal.
@@ -66,25 +64,26 @@ extended round_to_extended(bool negative, std::int32_t exponent, u128 significan
         ++kept;
         if (kept == 0) {
             // 1.111...1 rounded up to 10.000...0.
-            kept = integer_bit;
+            kept = extended_layout::integer_bit;
             ++exponent;
         }
     }
 
     // Step 3: a denormal that rounded up to the integer bit is the smallest normal.
     if (exponent == 0) {
-        if ((kept & integer_bit) != 0) {
+        if ((kept & extended_layout::integer_bit) != 0) {
             exponent = 1;
         }
-        return extended{kept, static_cast<std::uint16_t>(sign | static_cast<unsigned>(exponent))};
+        return extended{kept,
+                        extended_layout::pack(negative, static_cast<std::uint32_t>(exponent))};
     }
 
     // Step 4: beyond the largest finite value.
-    if (exponent >= exponent_all_ones) {
+    if (exponent >= static_cast<std::int32_t>(extended_layout::exponent_all_ones)) {
         flags |= ext_flag::overflow | ext_flag::inexact;
         return pack_infinity(negative);
     }
-    return extended{kept, static_cast<std::uint16_t>(sign | static_cast<unsigned>(exponent))};
+    return extended{kept, extended_layout::pack(negative, static_cast<std::uint32_t>(exponent))};
 }
 
 } // namespace arith::ext_detail

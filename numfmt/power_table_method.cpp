@@ -110,16 +110,12 @@ void put_rounded_sixteen(std::uint64_t n, std::int32_t k, decimal_digits& out) {
 // ties to even, which is extended_to_u64 of it. False, and nothing set, for a
 // product outside that range.
 bool ordinary_scaled_integer(extended magnitude, extended power, std::uint64_t& n) {
-    constexpr std::uint64_t half = 1ull << 63;
     const extended scaled = ordinary_product(magnitude, power);
-    const auto shift =
-        static_cast<std::uint32_t>(extended_layout::bias + 63 - scaled.sign_exponent);
-    if (shift - 1u >= 63u) {
+    const auto leading = static_cast<std::uint32_t>(scaled.sign_exponent - extended_layout::bias);
+    if (leading >= 63u) {
         return false;
     }
-    const std::uint64_t integer = scaled.significand >> shift;
-    const std::uint64_t rest = scaled.significand << (64 - shift);
-    n = integer + static_cast<std::uint64_t>(rest > half - (integer & 1u));
+    n = ordinary_to_u64(scaled);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Narrowing an extended value: the store into a Real, and the rounding to
 // an unsigned integer.
 #include "realops/extended_internal.hpp"
+#include "realops/nearest_even.hpp"
 
 namespace arith {
 
@@ -21,14 +22,6 @@ constexpr int dropped_bits = extended_layout::significand_bits - kept_bits;
 constexpr std::uint64_t kept_all_ones = (1ull << kept_bits) - 1;
 constexpr std::uint64_t dropped_mask = (1ull << dropped_bits) - 1;
 constexpr std::uint64_t dropped_half = 1ull << (dropped_bits - 1);
-
-// Without a branch: the outcome follows the data, which a branch would guess
-// wrong half of the time.
-constexpr bool rounds_up(std::uint64_t kept, std::uint64_t rest, std::uint64_t half) {
-    const auto above = static_cast<unsigned>(rest > half);
-    const auto tie = static_cast<unsigned>(rest == half);
-    return (above | (tie & static_cast<unsigned>(kept & 1u))) != 0;
-}
 
 } // namespace
 
@@ -109,27 +102,6 @@ std::uint32_t extended_to_real(extended value, unsigned& flags) {
 
 namespace {
 
-// The nearest integer, ties to even, to a value whose leading bit has weight
-// 2^power.
-std::uint64_t integer_nearest(std::uint64_t significand, std::int32_t power) {
-    if (power >= 64) {
-        return ~0ull;
-    }
-    if (power == 63) {
-        return significand;
-    }
-    if (power < -1) {
-        return 0; // below one half
-    }
-    // Step 1: split into integer part and the bits below the point.
-    const auto shift = static_cast<std::uint32_t>(63 - power); // 1 to 64
-    const std::uint64_t integer = shift == 64 ? 0 : significand >> shift;
-    const std::uint64_t rest = shift == 64 ? significand : significand << (64 - shift);
-    // Step 2: to nearest, ties to even; no carry past 2^64 is possible, as
-    // the largest such value is 2^63 - 1/2.
-    return integer + (rounds_up(integer, rest, 1ull << 63) ? 1u : 0u);
-}
-
 // Any other encoding. Outside the precondition the result is merely sane:
 // negative values and NaNs give 0, values from 2^64 up give the largest
 // integer. Not inlined, so that the common case below stays a short call
@@ -144,7 +116,7 @@ std::uint64_t integer_nearest(std::uint64_t significand, std::int32_t power) {
         return ~0ull;
     }
     const ext_detail::unpacked u = ext_detail::unpack_finite(value);
-    return integer_nearest(u.significand, u.exponent - extended_layout::bias);
+    return nearest_integer(u.significand, u.exponent - extended_layout::bias);
 }
 
 } // namespace
@@ -155,7 +127,7 @@ std::uint64_t extended_to_u64(extended value) {
     const unsigned sign_exponent = value.sign_exponent;
     if (sign_exponent - 1u < extended_layout::exponent_all_ones - 1u &&
         (value.significand & extended_layout::integer_bit) != 0) {
-        return integer_nearest(value.significand,
+        return nearest_integer(value.significand,
                                static_cast<std::int32_t>(sign_exponent) - extended_layout::bias);
     }
     return to_u64_any(value);

@@ -26,8 +26,12 @@ constexpr int pass_limit = 3;
 
 // 10^m for m >= 0, as the scaling to 18 integer digits uses it: the table's
 // powers, largest first, each taken once when it still fits into what is
-// left of m.
+// left of m. Up to 10^399, which covers every double, the product is the
+// one worked out while building; beyond, made here.
 extended power_of_ten_product(std::int32_t m, unsigned& flags) {
+    if (static_cast<std::size_t>(m) < scaling_power_count) {
+        return scaling_powers()[static_cast<std::size_t>(m)];
+    }
     extended product = one;
     std::int32_t rest = m;
     for (const power_of_ten& entry : greedy_power_table()) {
@@ -40,49 +44,25 @@ extended power_of_ten_product(std::int32_t m, unsigned& flags) {
     return product;
 }
 
-// The greedy products, each made once when first asked for: the same
-// rounded value every time, since the product depends on m alone.
-constexpr std::int32_t memo_size = 400;
-extended product_memo[memo_size];
-bool product_known[memo_size];
-
-extended memo_power(std::int32_t m, unsigned& flags) {
-    if (m >= memo_size) {
-        return power_of_ten_product(m, flags);
-    }
-    if (!product_known[m]) {
-        product_memo[m] = power_of_ten_product(m, flags);
-        product_known[m] = true;
-    }
-    return product_memo[m];
-}
-
 // The scaling to 18 integer digits: |x| * 10^(18 - k), or
 // |x| / 10^(k - 18), rounded to an integer.
 std::uint64_t scaled_integer(extended magnitude, std::int32_t k, unsigned& flags) {
     const std::int32_t m = 18 - k;
-    const extended scaled = m >= 0 ? extended_multiply(magnitude, memo_power(m, flags), flags)
-                                   : extended_divide(magnitude, memo_power(-m, flags), flags);
+    const extended scaled =
+        m >= 0 ? extended_multiply(magnitude, power_of_ten_product(m, flags), flags)
+               : extended_divide(magnitude, power_of_ten_product(-m, flags), flags);
     return extended_to_u64(scaled);
 }
 
-constexpr std::int32_t lowest_e = -1100;
-constexpr std::int32_t estimate_count = 2200;
-std::int16_t estimate_memo[estimate_count];
-bool estimate_known[estimate_count];
-
-// Step 1's estimate for the binary exponent e, each made once when first
-// asked for.
+// Step 1's estimate for the binary exponent e. From e = -1100 to 1099, every
+// binary exponent of a double and beyond, the integer estimate has the
+// value of the extended one (the tests compare every e) and needs no
+// product; outside, the extended estimate is made.
 std::int32_t exponent_estimate(std::int32_t e) {
-    const std::int32_t slot = e - lowest_e;
-    if (slot < 0 || slot >= estimate_count) {
+    if (e < -1100 || e > 1099) {
         return power_table_exponent_estimate(e);
     }
-    if (!estimate_known[slot]) {
-        estimate_memo[slot] = static_cast<std::int16_t>(power_table_exponent_estimate(e));
-        estimate_known[slot] = true;
-    }
-    return estimate_memo[slot];
+    return power_table_integer_estimate(e);
 }
 
 // Step 5: the 17 leading of the 18 digits, rounded to 16 (the 18th digit
@@ -120,10 +100,10 @@ bool ordinary_scaled_integer(extended magnitude, extended power, std::uint64_t& 
 }
 
 // Steps 1 to 5 for a normal |x| whose estimate asks for a scaling up by a
-// remembered power, 10^1 to 10^399: every normal double from about 10^-381
+// power of the built table, 10^1 to 10^399: every normal double from about 10^-381
 // up to 10^17, and so every normal single up to 10^17, about 72 % of the
 // single-precision patterns and nearly every value a program prints. The steps are the plain ones,
-// in a straight line: the estimate is the integer one, the power's memo is read in place, the
+// in a straight line: the estimate is the integer one, the power is read from the built table, the
 // extended product and its nearest integer are the ordinary forms, which skip the classification of
 // their operands and the flags, and the second scaling, by one power of ten less, is made alongside
 // the first. The plain steps make it only when the first integer reaches 10^18, which for random
@@ -149,18 +129,14 @@ bool ordinary_power_table_digits(std::uint64_t bits, decimal_digits& out) {
     std::int32_t k = power_table_integer_estimate(e);
     // Steps 2 and 3: both scalings, then the one the plain steps keep.
     const std::int32_t m = 18 - k;
-    if (m < 1 || m >= memo_size) {
+    if (m < 1 || static_cast<std::size_t>(m) >= scaling_power_count) {
         return false;
     }
-    if (!product_known[m] || !product_known[m - 1]) {
-        unsigned flags = 0;
-        memo_power(m, flags);
-        memo_power(m - 1, flags);
-    }
+    const extended* const powers = scaling_powers().data();
     std::uint64_t first = 0;
     std::uint64_t second = 0;
-    if (!ordinary_scaled_integer(magnitude, product_memo[m], first) ||
-        !ordinary_scaled_integer(magnitude, product_memo[m - 1], second)) {
+    if (!ordinary_scaled_integer(magnitude, powers[m], first) ||
+        !ordinary_scaled_integer(magnitude, powers[m - 1], second)) {
         return false;
     }
     // Which integer is kept follows the value; it is chosen by a mask.

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "base/bit_layout.hpp"
 #include "numfmt/octal_powers_method.hpp"
 #include "numfmt/power_table_method.hpp"
 
@@ -9,11 +10,13 @@ namespace arith {
 
 namespace {
 
-constexpr std::uint64_t sign_bit = 1ull << 63;
-constexpr std::uint64_t fraction_mask = (1ull << 52) - 1;
-constexpr std::uint64_t payload_mask = (1ull << 48) - 1; // below the top four fraction bits
-constexpr std::uint32_t all_ones_exponent = 0x7FF;
-constexpr std::uint64_t indefinite_top = 0x8; // the quiet bit alone
+using layout = double_layout;
+
+// A NaN is named by the top four bits of its fraction and by whether any
+// bit below them (its payload) is set.
+constexpr int payload_bits = layout::fraction_bits - 4;
+constexpr std::uint64_t payload_mask = (1ull << payload_bits) - 1;
+constexpr std::uint64_t indefinite_top = layout::quiet_bit >> payload_bits; // the quiet bit alone
 
 void set_text(decimal_digits& record, const char* text, int length) {
     for (int index = 0; index < length; ++index) {
@@ -27,15 +30,15 @@ void set_text(decimal_digits& record, const char* text, int length) {
 // The indefinite value is the quiet NaN without payload; one build gives
 // that name only to the negative one, the value the processor makes.
 const char* marker_text(std::uint64_t bits, const build_description& build) {
-    const std::uint64_t fraction = bits & fraction_mask;
-    const std::uint64_t top = fraction >> 48;
+    const std::uint64_t fraction = layout::fraction(bits);
+    const std::uint64_t top = fraction >> payload_bits;
     if ((fraction & payload_mask) != 0) {
         return "1#NAN";
     }
     if (top == 0) {
         return "1#INF";
     }
-    const bool negative = (bits & sign_bit) != 0;
+    const bool negative = layout::sign(bits);
     if (top == indefinite_top && (negative || !build.ind_needs_sign)) {
         return "1#IND";
     }
@@ -54,21 +57,21 @@ conversion_result to_decimal_digits_bits(std::uint64_t bits, const build_descrip
     result.record.exponent = 0;
 
     // Step 1: zero of either sign is "0" with a blank sign.
-    if ((bits & ~sign_bit) == 0) {
+    if ((bits & layout::magnitude_mask) == 0) {
         set_text(result.record, "0", 1);
         result.ok = true;
         return result;
     }
 
     // Step 2: infinities and NaNs are not numbers.
-    if (static_cast<std::uint32_t>((bits >> 52) & all_ones_exponent) == all_ones_exponent) {
+    if (layout::exponent(bits) == layout::exponent_all_ones) {
         set_text(result.record, marker_text(bits, build), 5);
         result.ok = false;
         return result;
     }
 
     // Step 3: the sign, then the digits of |x| by the build's method.
-    result.record.sign = (bits & sign_bit) != 0 ? '-' : ' ';
+    result.record.sign = layout::sign(bits) ? '-' : ' ';
     switch (build.method) {
     case conversion_method::octal_powers:
         octal_powers_digits(bits, result.record);

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "base/bit_layout.hpp"
 #include "numfmt/powers_of_ten.hpp"
 #include "numfmt/sixteen_digits.hpp"
 #include "realops/extended.hpp"
@@ -14,23 +15,14 @@ namespace {
 
 using fraction_word = uint128;
 
-constexpr std::uint64_t sign_bit = 1ull << 63;
-
 // 1 - 922 * 2^-64: the significand 2^64 - 922 at binary exponent -1.
-constexpr extended digit_limit{0xFFFFFFFFFFFFFC66, 0x3FFE};
+constexpr extended digit_limit{0 - 922ull, extended_layout::pack(false, extended_layout::bias - 1)};
 
 // The digit fraction is fixed point with its point above bit 124: a value
 // below 1 times ten stays below 2^128, and the 922 * 2^-64 bias and any y of
 // at least 2^-60 are exact in it.
 constexpr int point = 124;
 constexpr fraction_word bias = static_cast<fraction_word>(922) << (point - 64);
-
-// y >= limit for two positive normal values.
-bool at_or_above(extended y, extended limit) {
-    const unsigned ey = y.sign_exponent & 0x7FFFu;
-    const unsigned el = limit.sign_exponent & 0x7FFFu;
-    return ey != el ? ey > el : y.significand >= limit.significand;
-}
 
 void put_digits_of_scaled(extended y, std::int32_t k, decimal_digits& out);
 
@@ -45,15 +37,13 @@ void put_digits_of_scaled(extended y, std::int32_t k, decimal_digits& out);
 //     for (place = 0; rest != 0; ++place, rest >>= 3)
 //         if (rest & 7) y = extended_multiply(y, powers[place * 7 + (rest & 7) - 1]);
 bool ordinary_octal_powers_digits(std::uint64_t bits, decimal_digits& out) {
-    const auto field = static_cast<std::uint32_t>((bits >> 52) & 0x7FFu);
-    if (field == 0) {
+    if (double_layout::exponent(bits) == 0) {
         return false; // a subnormal
     }
-    // |x| as an extended value: the fraction under the integer bit.
-    const std::uint32_t biased = field - 1023u + extended_bias;
-    extended y{(bits << 11) | (1ull << 63), static_cast<std::uint16_t>(biased)};
+    extended y = ordinary_from_double(bits);
     std::int32_t k =
-        octal_powers_exponent_estimate(biased, static_cast<std::uint32_t>(y.significand >> 56));
+        octal_powers_exponent_estimate(extended_layout::exponent(y.sign_exponent),
+                                       static_cast<std::uint32_t>(y.significand >> 56));
     const std::uint32_t rest =
         k < 0 ? 0u - static_cast<std::uint32_t>(k) : static_cast<std::uint32_t>(k);
     if (rest >= 64) {
@@ -71,16 +61,8 @@ bool ordinary_octal_powers_digits(std::uint64_t bits, decimal_digits& out) {
     if (eights != 0) {
         y = ordinary_product(y, powers[octal_digits_per_place + eights - 1].value);
     }
-    // at_or_above(y, digit_limit) without its branch: whether y's exponent
-    // is that of the limit follows the value (y lies anywhere from about 0.1
-    // to 1), and a wrong guess of it costs more than both comparisons:
-    // about 2 ns per value.
-    const unsigned ey = y.sign_exponent & 0x7FFFu;
-    constexpr unsigned el = digit_limit.sign_exponent & 0x7FFFu;
-    const bool above = static_cast<unsigned>(ey > el) |
-                       (static_cast<unsigned>(ey == el) &
-                        static_cast<unsigned>(y.significand >= digit_limit.significand));
-    if (above) {
+    // y lies anywhere from about 0.1 to 1 here.
+    if (ordinary_at_least(y, digit_limit)) {
         y = ordinary_product(y, nearest_one_tenth());
         k += 1;
     }
@@ -107,12 +89,13 @@ void octal_powers_digits(std::uint64_t bits, decimal_digits& out) {
 
 void octal_powers_digits_plain(std::uint64_t bits, decimal_digits& out) {
     unsigned flags = 0;
-    extended y = extended_from_double(bits & ~sign_bit, flags);
+    extended y = extended_from_double(bits & double_layout::magnitude_mask, flags);
 
     // Step 1: the decimal exponent from the extended exponent and the top
     // eight significand bits.
-    std::int32_t k = octal_powers_exponent_estimate(
-        y.sign_exponent & 0x7FFFu, static_cast<std::uint32_t>(y.significand >> 56));
+    std::int32_t k =
+        octal_powers_exponent_estimate(extended_layout::exponent(y.sign_exponent),
+                                       static_cast<std::uint32_t>(y.significand >> 56));
 
     // Step 2: y = |x| * 10^-k, one rounded product per non-zero octal digit
     // of |k|, lowest place first.
@@ -132,7 +115,7 @@ void octal_powers_digits_plain(std::uint64_t bits, decimal_digits& out) {
     }
 
     // Step 3: an estimate one too low leaves y near or above 1.
-    if (at_or_above(y, digit_limit)) {
+    if (ordinary_at_least(y, digit_limit)) {
         y = extended_multiply(y, nearest_one_tenth(), flags);
         k += 1;
     }
@@ -145,7 +128,8 @@ namespace {
 void put_digits_of_scaled(extended y, std::int32_t k, decimal_digits& out) {
     // Step 4: sixteen exact digits of y + 922 * 2^-64. y is below 1 here, so
     // its binary exponent is -1 or less and the shift is at most 60.
-    const int binary_exponent = static_cast<int>(y.sign_exponent & 0x7FFFu) - extended_bias;
+    const int binary_exponent =
+        static_cast<int>(extended_layout::exponent(y.sign_exponent)) - extended_layout::bias;
     const int shift = binary_exponent - 63 + point;
     fraction_word fraction = 0;
     if (shift >= 0) {

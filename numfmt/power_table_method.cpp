@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "base/bit_layout.hpp"
 #include "numfmt/powers_of_ten.hpp"
 #include "numfmt/sixteen_digits.hpp"
 #include "realops/extended.hpp"
@@ -11,9 +12,8 @@ namespace arith {
 
 namespace {
 
-constexpr std::uint64_t sign_bit = 1ull << 63;
-constexpr std::uint16_t sign_mask = 0x8000u;
-constexpr extended one{0x8000000000000000, 0x3FFF};
+constexpr extended one{extended_layout::integer_bit,
+                       extended_layout::pack(false, extended_layout::bias)};
 
 constexpr std::uint64_t lower_limit = 100000000000000000ull;        // 10^17
 constexpr std::uint64_t upper_limit = 1000000000000000000ull;       // 10^18
@@ -26,8 +26,12 @@ constexpr int pass_limit = 3;
 
 // 10^m for m >= 0, as the scaling to 18 integer digits uses it: the table's
 // powers, largest first, each taken once when it still fits into what is
-// left of m.
+// left of m. Up to 10^399, which covers every double, the product is the
+// one worked out while building; beyond, made here.
 extended power_of_ten_product(std::int32_t m, unsigned& flags) {
+    if (static_cast<std::size_t>(m) < scaling_power_count) {
+        return scaling_powers()[static_cast<std::size_t>(m)];
+    }
     extended product = one;
     std::int32_t rest = m;
     for (const power_of_ten& entry : greedy_power_table()) {
@@ -40,49 +44,25 @@ extended power_of_ten_product(std::int32_t m, unsigned& flags) {
     return product;
 }
 
-// The greedy products, each made once when first asked for: the same
-// rounded value every time, since the product depends on m alone.
-constexpr std::int32_t memo_size = 400;
-extended product_memo[memo_size];
-bool product_known[memo_size];
-
-extended memo_power(std::int32_t m, unsigned& flags) {
-    if (m >= memo_size) {
-        return power_of_ten_product(m, flags);
-    }
-    if (!product_known[m]) {
-        product_memo[m] = power_of_ten_product(m, flags);
-        product_known[m] = true;
-    }
-    return product_memo[m];
-}
-
 // The scaling to 18 integer digits: |x| * 10^(18 - k), or
 // |x| / 10^(k - 18), rounded to an integer.
 std::uint64_t scaled_integer(extended magnitude, std::int32_t k, unsigned& flags) {
     const std::int32_t m = 18 - k;
-    const extended scaled = m >= 0 ? extended_multiply(magnitude, memo_power(m, flags), flags)
-                                   : extended_divide(magnitude, memo_power(-m, flags), flags);
+    const extended scaled =
+        m >= 0 ? extended_multiply(magnitude, power_of_ten_product(m, flags), flags)
+               : extended_divide(magnitude, power_of_ten_product(-m, flags), flags);
     return extended_to_u64(scaled);
 }
 
-constexpr std::int32_t lowest_e = -1100;
-constexpr std::int32_t estimate_count = 2200;
-std::int16_t estimate_memo[estimate_count];
-bool estimate_known[estimate_count];
-
-// Step 1's estimate for the binary exponent e, each made once when first
-// asked for.
+// Step 1's estimate for the binary exponent e. From e = -1100 to 1099, every
+// binary exponent of a double and beyond, the integer estimate has the
+// value of the extended one (the tests compare every e) and needs no
+// product; outside, the extended estimate is made.
 std::int32_t exponent_estimate(std::int32_t e) {
-    const std::int32_t slot = e - lowest_e;
-    if (slot < 0 || slot >= estimate_count) {
+    if (e < -1100 || e > 1099) {
         return power_table_exponent_estimate(e);
     }
-    if (!estimate_known[slot]) {
-        estimate_memo[slot] = static_cast<std::int16_t>(power_table_exponent_estimate(e));
-        estimate_known[slot] = true;
-    }
-    return estimate_memo[slot];
+    return power_table_integer_estimate(e);
 }
 
 // Step 5: the 17 leading of the 18 digits, rounded to 16 (the 18th digit
@@ -110,23 +90,20 @@ void put_rounded_sixteen(std::uint64_t n, std::int32_t k, decimal_digits& out) {
 // ties to even, which is extended_to_u64 of it. False, and nothing set, for a
 // product outside that range.
 bool ordinary_scaled_integer(extended magnitude, extended power, std::uint64_t& n) {
-    constexpr std::uint64_t half = 1ull << 63;
     const extended scaled = ordinary_product(magnitude, power);
-    const auto shift = static_cast<std::uint32_t>(extended_bias + 63 - scaled.sign_exponent);
-    if (shift - 1u >= 63u) {
+    const auto leading = static_cast<std::uint32_t>(scaled.sign_exponent - extended_layout::bias);
+    if (leading >= 63u) {
         return false;
     }
-    const std::uint64_t integer = scaled.significand >> shift;
-    const std::uint64_t rest = scaled.significand << (64 - shift);
-    n = integer + static_cast<std::uint64_t>(rest > half - (integer & 1u));
+    n = ordinary_to_u64(scaled);
     return true;
 }
 
 // Steps 1 to 5 for a normal |x| whose estimate asks for a scaling up by a
-// remembered power, 10^1 to 10^399: every normal double from about 10^-381
+// power of the built table, 10^1 to 10^399: every normal double from about 10^-381
 // up to 10^17, and so every normal single up to 10^17, about 72 % of the
 // single-precision patterns and nearly every value a program prints. The steps are the plain ones,
-// in a straight line: the estimate is the integer one, the power's memo is read in place, the
+// in a straight line: the estimate is the integer one, the power is read from the built table, the
 // extended product and its nearest integer are the ordinary forms, which skip the classification of
 // their operands and the flags, and the second scaling, by one power of ten less, is made alongside
 // the first. The plain steps make it only when the first integer reaches 10^18, which for random
@@ -142,29 +119,24 @@ bool ordinary_scaled_integer(extended magnitude, extended power, std::uint64_t& 
 //         if (n == 10^18) { n = 10^17; break; }
 //     }
 bool ordinary_power_table_digits(std::uint64_t bits, decimal_digits& out) {
-    const auto field = static_cast<std::int32_t>((bits >> 52) & 0x7FFu);
-    if (field == 0) {
+    if (double_layout::exponent(bits) == 0) {
         return false; // a subnormal
     }
-    // Step 1: |x| as an extended value, the fraction under the integer bit.
-    const std::int32_t e = field - 1023;
-    const extended magnitude{(bits << 11) | (1ull << 63),
-                             static_cast<std::uint16_t>(e + extended_bias)};
+    // Step 1: |x| as an extended value.
+    const std::int32_t e =
+        static_cast<std::int32_t>(double_layout::exponent(bits)) - double_layout::bias;
+    const extended magnitude = ordinary_from_double(bits);
     std::int32_t k = power_table_integer_estimate(e);
     // Steps 2 and 3: both scalings, then the one the plain steps keep.
     const std::int32_t m = 18 - k;
-    if (m < 1 || m >= memo_size) {
+    if (m < 1 || static_cast<std::size_t>(m) >= scaling_power_count) {
         return false;
     }
-    if (!product_known[m] || !product_known[m - 1]) {
-        unsigned flags = 0;
-        memo_power(m, flags);
-        memo_power(m - 1, flags);
-    }
+    const extended* const powers = scaling_powers().data();
     std::uint64_t first = 0;
     std::uint64_t second = 0;
-    if (!ordinary_scaled_integer(magnitude, product_memo[m], first) ||
-        !ordinary_scaled_integer(magnitude, product_memo[m - 1], second)) {
+    if (!ordinary_scaled_integer(magnitude, powers[m], first) ||
+        !ordinary_scaled_integer(magnitude, powers[m - 1], second)) {
         return false;
     }
     // Which integer is kept follows the value; it is chosen by a mask.
@@ -193,8 +165,9 @@ std::int32_t power_table_exponent_estimate(std::int32_t binary_exponent) {
     extended product =
         extended_multiply(extended_from_integer(binary_exponent), nearest_log10_of_2(), flags);
     // Rounding to nearest is symmetric: round the magnitude, restore the sign.
-    const bool negative = (product.sign_exponent & sign_mask) != 0;
-    product.sign_exponent = static_cast<std::uint16_t>(product.sign_exponent & ~sign_mask);
+    const bool negative = extended_layout::sign(product.sign_exponent);
+    product.sign_exponent =
+        extended_layout::pack(false, extended_layout::exponent(product.sign_exponent));
     const std::int32_t rounded = static_cast<std::int32_t>(extended_to_u64(product));
     return negative ? -rounded : rounded;
 }
@@ -207,11 +180,12 @@ void power_table_digits(std::uint64_t bits, decimal_digits& out) {
 
 void power_table_digits_plain(std::uint64_t bits, decimal_digits& out, power_table_trace* trace) {
     unsigned flags = 0;
-    const extended magnitude = extended_from_double(bits & ~sign_bit, flags);
+    const extended magnitude = extended_from_double(bits & double_layout::magnitude_mask, flags);
 
     // Step 1: |x| = 1.f * 2^e, k = round(e * log10(2)).
     const std::int32_t e =
-        static_cast<std::int32_t>(magnitude.sign_exponent & 0x7FFFu) - extended_bias;
+        static_cast<std::int32_t>(extended_layout::exponent(magnitude.sign_exponent)) -
+        extended_layout::bias;
     std::int32_t k = exponent_estimate(e);
     const std::int32_t estimate = k;
 

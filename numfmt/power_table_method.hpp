@@ -23,9 +23,9 @@ std::int32_t power_table_exponent_estimate(std::int32_t binary_exponent);
 // binary exponent of a normal double: e * log10(2) with log10(2) in 32
 // fraction bits, plus one half, floored. Its error stays below 3 * 10^-7 over
 // that range, and no e * log10(2) there lies nearer than 3.5 * 10^-5 to a
-// half, so both round alike (the tests compare every e). It needs neither a
-// product nor the memo of the extended estimates, whose pages a short run
-// would otherwise have to bring in.
+// half, so both round alike (the tests compare every e). It needs no
+// product, and both the straight path and the plain steps take it over that
+// range.
 constexpr std::int32_t power_table_integer_estimate(std::int32_t binary_exponent) {
     constexpr std::int64_t log10_of_2_in_32_bits = 1292913986; // round(log10(2) * 2^32)
     return static_cast<std::int32_t>(

@@ -1,5 +1,10 @@
 #include "numfmt/powers_of_ten.hpp"
 
+#include <array>
+
+#include "base/bit_layout.hpp"
+#include "realops/ordinary_product.hpp"
+
 namespace arith {
 
 namespace {
@@ -73,6 +78,29 @@ constexpr power_of_ten greedy[] = {
     {2, {0xC800000000000000, 0x4005}},   {1, {0xA000000000000000, 0x4002}},
 };
 
+// The greedy products. Every one is an ordinary product (normal operands, a
+// result near 10^0 to 10^399), for which the inline form gives the value of
+// extended_multiply and can be worked out at compile time.
+constexpr std::array<extended, scaling_power_count> make_scaling_powers() {
+    std::array<extended, scaling_power_count> products{};
+    for (std::size_t m = 0; m < scaling_power_count; ++m) {
+        extended product{extended_layout::integer_bit,
+                         extended_layout::pack(false, extended_layout::bias)};
+        std::size_t rest = m;
+        for (const power_of_ten& entry : greedy) {
+            const auto power = static_cast<std::size_t>(entry.power);
+            if (power <= rest) {
+                product = ordinary_product(product, entry.value);
+                rest -= power;
+            }
+        }
+        products[m] = product;
+    }
+    return products;
+}
+
+constexpr std::array<extended, scaling_power_count> scaling = make_scaling_powers();
+
 // 0.30102999566398119521 lies 0.42 of a unit above this value, so it is the
 // nearest; log10(2) itself lies 0.56 above it and would round one unit up
 // (...F799). Over every binary exponent of a double and its subnormals the
@@ -104,6 +132,9 @@ std::span<const power_of_ten> octal_downward_powers() {
 }
 std::span<const power_of_ten> greedy_power_table() {
     return greedy;
+}
+std::span<const extended> scaling_powers() {
+    return scaling;
 }
 
 extended nearest_one_tenth() {

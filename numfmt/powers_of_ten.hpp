@@ -34,6 +34,13 @@ std::span<const power_of_ten> octal_downward_powers();
 // 10^206, 10^108, 10^55, then 10^27 down to 10^1 (these exact).
 std::span<const power_of_ten> greedy_power_table();
 
+// 10^m for m from 0 to scaling_power_count - 1 as the power-table method
+// scales by it: the powers of the greedy table that make up m, largest first,
+// multiplied one after another into 1, each product rounded to nearest, ties
+// to even (exact up to 10^27). Worked out while the program is built.
+inline constexpr std::size_t scaling_power_count = 400;
+std::span<const extended> scaling_powers();
+
 // The extended value nearest 0.1.
 extended nearest_one_tenth();
 

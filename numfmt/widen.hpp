@@ -4,30 +4,37 @@
 
 #include <cstdint>
 
+#include "base/bit_layout.hpp"
+
 namespace arith {
 
 constexpr std::uint64_t double_bits_from_real(std::uint32_t bits) {
-    const std::uint64_t sign = static_cast<std::uint64_t>(bits >> 31) << 63;
-    const std::uint32_t exponent = (bits >> 23) & 0xFFu;
-    std::uint64_t fraction = bits & 0x7FFFFFu;
-    if (exponent == 0xFF) {
-        return sign | (0x7FFull << 52) | (fraction << 29);
+    // The single's fraction at the top of the double's.
+    constexpr int fraction_shift = double_layout::fraction_bits - single_layout::fraction_bits;
+    const bool negative = single_layout::sign(bits);
+    const std::uint32_t exponent = single_layout::exponent(bits);
+    std::uint64_t fraction = single_layout::fraction(bits);
+    if (exponent == single_layout::exponent_all_ones) {
+        return double_layout::pack(negative, double_layout::exponent_all_ones,
+                                   fraction << fraction_shift);
     }
     if (exponent == 0) {
         if (fraction == 0) {
-            return sign;
+            return double_layout::pack(negative, 0, 0);
         }
         // A subnormal single is a normal double: shift its leading one into
         // the hidden place.
-        int e = 1 - 127;
-        while ((fraction & 0x800000u) == 0) {
+        int e = 1 - single_layout::bias;
+        while ((fraction >> single_layout::fraction_bits) == 0) {
             fraction <<= 1;
             --e;
         }
-        fraction &= 0x7FFFFFu;
-        return sign | (static_cast<std::uint64_t>(e + 1023) << 52) | (fraction << 29);
+        fraction &= single_layout::fraction_mask;
+        return double_layout::pack(negative, static_cast<std::uint32_t>(e + double_layout::bias),
+                                   fraction << fraction_shift);
     }
-    return sign | (static_cast<std::uint64_t>(exponent - 127 + 1023) << 52) | (fraction << 29);
+    return double_layout::pack(negative, exponent - single_layout::bias + double_layout::bias,
+                               fraction << fraction_shift);
 }
 
 } // namespace arith

@@ -1,5 +1,6 @@
 #include "realops/real.hpp"
 
+#include "base/bit_layout.hpp"
 #include "base/call_context.hpp"
 #include "base/report.hpp"
 
@@ -7,18 +8,18 @@ namespace arith {
 
 namespace {
 
-constexpr std::uint32_t sign_bit = 0x80000000u;
-constexpr std::uint32_t magnitude_bits = 0x7FFFFFFFu;
-constexpr std::uint32_t infinity_magnitude = 0x7F800000u;
+using real = single_layout;
 
+// The magnitude of +infinity is the exponent field alone; every NaN's lies
+// above it.
 constexpr bool is_nan(std::uint32_t bits) {
-    return (bits & magnitude_bits) > infinity_magnitude;
+    return (bits & real::magnitude_mask) > real::exponent_mask;
 }
 constexpr bool is_infinity(std::uint32_t bits) {
-    return (bits & magnitude_bits) == infinity_magnitude;
+    return (bits & real::magnitude_mask) == real::exponent_mask;
 }
 constexpr bool is_zero(std::uint32_t bits) {
-    return (bits & magnitude_bits) == 0;
+    return (bits & real::magnitude_mask) == 0;
 }
 
 } // namespace
@@ -42,17 +43,17 @@ real_order order_reals(Real left, Real right, std::uint16_t control) {
         return real_order::equal;
     }
     // Step 4: differing signs decide.
-    if (((a ^ b) & sign_bit) != 0) {
-        return (a & sign_bit) != 0 ? real_order::less : real_order::greater;
+    if (real::sign(a) != real::sign(b)) {
+        return real::sign(a) ? real_order::less : real_order::greater;
     }
     // Step 5: same sign, compare the 31 magnitude bits; negatives reverse.
-    const std::uint32_t ma = a & magnitude_bits;
-    const std::uint32_t mb = b & magnitude_bits;
+    const std::uint32_t ma = a & real::magnitude_mask;
+    const std::uint32_t mb = b & real::magnitude_mask;
     if (ma == mb) {
         return real_order::equal;
     }
     const bool left_larger = ma > mb;
-    const bool negative = (a & sign_bit) != 0;
+    const bool negative = real::sign(a);
     return left_larger != negative ? real_order::greater : real_order::less;
 }
 

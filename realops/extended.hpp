@@ -9,15 +9,16 @@
 
 #include <cstdint>
 
+#include "base/bit_layout.hpp"
+
 namespace arith {
 
+// The fields as extended_layout lays them out.
 struct extended {
     std::uint64_t significand;   // explicit integer bit (bit 63) for normal values
     std::uint16_t sign_exponent; // bit 15 sign, bits 14..0 exponent biased by 16383
     friend constexpr bool operator==(extended, extended) = default;
 };
-
-inline constexpr int extended_bias = 16383;
 
 namespace ext_flag {
 inline constexpr unsigned invalid = 1u << 0;

@@ -28,7 +28,9 @@ magnitude_key key_of(extended value) {
     default:
         // Infinities sort above every finite value; other encodings have no
         // meaningful place and simply sort by their bits.
-        return magnitude_key{value.sign_exponent & exponent_mask, value.significand};
+        return magnitude_key{
+            static_cast<std::int32_t>(extended_layout::exponent(value.sign_exponent)),
+            value.significand};
     }
 }
 

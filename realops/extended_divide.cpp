@@ -55,7 +55,7 @@ extended extended_divide(extended dividend, extended divisor, unsigned& flags) {
     const u128 numerator = static_cast<u128>(ua.significand) << 64;
     const u128 quotient = numerator / ub.significand;
     const auto remainder = static_cast<std::uint64_t>(numerator % ub.significand);
-    std::int32_t exponent = ua.exponent - ub.exponent + extended_bias;
+    std::int32_t exponent = ua.exponent - ub.exponent + extended_layout::bias;
     u128 significand = 0;
     if ((quotient >> 64) != 0) {
         // 65 quotient bits: enough for the 64 kept and the rounding bit; the

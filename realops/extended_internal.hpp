@@ -5,21 +5,19 @@
 
 #include <cstdint>
 
+#include "base/bit_layout.hpp"
 #include "realops/extended.hpp"
+#include "realops/nearest_even.hpp"
 #include "realops/uint128.hpp"
 
 namespace arith::ext_detail {
 
 using u128 = uint128;
 
-inline constexpr std::uint16_t sign_bit = 0x8000u;
-inline constexpr std::uint16_t exponent_mask = 0x7FFFu;
-inline constexpr std::int32_t exponent_all_ones = 0x7FFF;
-inline constexpr std::uint64_t integer_bit = 1ull << 63;
-inline constexpr std::uint64_t quiet_bit = 1ull << 62;
-
 // The result of an invalid operation: negative, quiet, significand 1.1000...
-inline constexpr extended indefinite{0xC000000000000000ull, 0xFFFFu};
+inline constexpr extended indefinite{
+    extended_layout::integer_bit | extended_layout::quiet_bit,
+    extended_layout::pack(true, extended_layout::exponent_all_ones)};
 
 enum class operand_class : std::uint8_t {
     zero,
@@ -36,7 +34,7 @@ enum class operand_class : std::uint8_t {
 operand_class classify(extended value);
 
 constexpr bool is_negative(extended value) {
-    return (value.sign_exponent & sign_bit) != 0;
+    return extended_layout::sign(value.sign_exponent);
 }
 constexpr bool is_nan_class(operand_class c) {
     return c == operand_class::quiet_nan || c == operand_class::signaling_nan;
@@ -60,6 +58,42 @@ extended pack_infinity(bool negative);
 // that rounding still sees an inexact value as inexact.
 std::uint64_t shift_right_jam(std::uint64_t value, std::uint32_t count);
 u128 shift_right_jam(u128 value, std::uint32_t count);
+
+// The exact product of two significands with bit 63 set, which lies in
+// [2^126, 2^128), with its leading one brought to bit 127: `high` and `low`
+// are its halves, and `carry` is 1 when the leading one was at bit 127
+// already (the product's exponent is then one above the sum of the
+// operands'), 0 when it was shifted up from bit 126. Which it is follows the
+// data (for random significands the leading one is at bit 127 in about 39 %
+// of the products), so the shift is chosen without a branch.
+struct significand_product {
+    std::uint64_t high;
+    std::uint64_t low;
+    std::uint32_t carry;
+};
+
+constexpr significand_product multiply_significands(std::uint64_t a, std::uint64_t b) {
+    const u128 product = static_cast<u128>(a) * b;
+    const auto high = static_cast<std::uint64_t>(product >> 64);
+    const auto low = static_cast<std::uint64_t>(product);
+    const auto carry = static_cast<std::uint32_t>(high >> 63);
+    const std::uint32_t shift = 1u - carry;
+    return significand_product{(high << shift) | ((low >> 63) & shift), low << shift, carry};
+}
+
+// The 64 kept bits of a significand rounded by the 64 bits below them, to
+// nearest, ties to even. A carry out of the kept bits (1.111...1 rounded up
+// to 10.000...0) leaves the integer bit alone and one more in `exponent`.
+template <typename Exponent>
+constexpr std::uint64_t round_at_word(std::uint64_t kept, std::uint64_t rest, Exponent& exponent) {
+    const bool up = rounds_up(kept, rest, half_of_word);
+    kept += up ? 1u : 0u;
+    if (up && kept == 0) {
+        kept = extended_layout::integer_bit;
+        ++exponent;
+    }
+    return kept;
+}
 
 // Rounds significand * 2^(exponent - bias - 127), bit 127 of the significand
 // set, to the extended format: 64 bits, to nearest, ties to even. Tiny

@@ -37,7 +37,7 @@ bool resolve_special_operands(extended a, extended b, unsigned& flags, extended&
             chosen = is_negative(a) ? b : a;
         }
     }
-    chosen.significand |= quiet_bit;
+    chosen.significand |= extended_layout::quiet_bit;
     result = chosen;
     return true;
 }

@@ -1,6 +1,7 @@
 // Narrowing an extended value: the store into a Real, and the rounding to
 // an unsigned integer.
 #include "realops/extended_internal.hpp"
+#include "realops/nearest_even.hpp"
 
 namespace arith {
 
@@ -8,31 +9,24 @@ namespace {
 
 using ext_detail::operand_class;
 
-constexpr std::uint32_t real_sign = 0x80000000u;
-constexpr std::uint32_t real_infinity = 0x7F800000u;
-constexpr std::uint32_t real_quiet = 0x7FC00000u;
-constexpr std::uint32_t real_indefinite = 0xFFC00000u;
-constexpr std::int32_t real_bias = 127;
-constexpr std::int32_t real_exponent_all_ones = 255;
+using real = single_layout;
 
-// A Real keeps the top 24 of the 64 significand bits; the other 40 decide
-// the rounding.
-constexpr int dropped_bits = 40;
+// The quiet NaN without payload, negative: what an invalid store gives.
+constexpr std::uint32_t real_indefinite =
+    real::pack(true, real::exponent_all_ones, real::quiet_bit);
+
+// A Real keeps the top 24 of the 64 significand bits (its fraction and the
+// integer bit); the other 40 decide the rounding.
+constexpr int kept_bits = real::fraction_bits + 1;
+constexpr int dropped_bits = extended_layout::significand_bits - kept_bits;
+constexpr std::uint64_t kept_all_ones = (1ull << kept_bits) - 1;
 constexpr std::uint64_t dropped_mask = (1ull << dropped_bits) - 1;
 constexpr std::uint64_t dropped_half = 1ull << (dropped_bits - 1);
-
-// Without a branch: the outcome follows the data, which a branch would guess
-// wrong half of the time.
-constexpr bool rounds_up(std::uint64_t kept, std::uint64_t rest, std::uint64_t half) {
-    const auto above = static_cast<unsigned>(rest > half);
-    const auto tie = static_cast<unsigned>(rest == half);
-    return (above | (tie & static_cast<unsigned>(kept & 1u))) != 0;
-}
 
 } // namespace
 
 std::uint32_t extended_to_real(extended value, unsigned& flags) {
-    const std::uint32_t sign = ext_detail::is_negative(value) ? real_sign : 0u;
+    const bool negative = ext_detail::is_negative(value);
 
     // Step 1: the encodings that are not finite numbers.
     switch (ext_detail::classify(value)) {
@@ -44,12 +38,14 @@ std::uint32_t extended_to_real(extended value, unsigned& flags) {
         [[fallthrough]];
     case operand_class::quiet_nan:
         // The top 23 bits of the payload survive; the NaN is quiet.
-        return sign | real_quiet |
-               static_cast<std::uint32_t>((value.significand >> dropped_bits) & 0x7FFFFFu);
+        return real::pack(negative, real::exponent_all_ones,
+                          real::quiet_bit |
+                              static_cast<std::uint32_t>((value.significand >> dropped_bits) &
+                                                         real::fraction_mask));
     case operand_class::infinity:
-        return sign | real_infinity;
+        return real::pack(negative, real::exponent_all_ones, 0);
     case operand_class::zero:
-        return sign;
+        return real::pack(negative, 0, 0);
     case operand_class::denormal:
     case operand_class::normal:
         break;
@@ -57,7 +53,7 @@ std::uint32_t extended_to_real(extended value, unsigned& flags) {
 
     // Step 2: the Real exponent of the value's leading bit.
     const ext_detail::unpacked u = ext_detail::unpack_finite(value);
-    std::int32_t exponent = u.exponent - extended_bias + real_bias;
+    std::int32_t exponent = u.exponent - extended_layout::bias + real::bias;
     std::uint64_t significand = u.significand;
 
     // Step 3: below the smallest normal Real, shift to the subnormal
@@ -66,8 +62,8 @@ std::uint32_t extended_to_real(extended value, unsigned& flags) {
     bool tiny = false;
     if (exponent < 1) {
         const bool carries_to_normal =
-            exponent == 0 && (significand >> dropped_bits) == 0xFFFFFFu &&
-            rounds_up(0xFFFFFFu, significand & dropped_mask, dropped_half);
+            exponent == 0 && (significand >> dropped_bits) == kept_all_ones &&
+            rounds_up(kept_all_ones, significand & dropped_mask, dropped_half);
         tiny = !carries_to_normal;
         significand =
             ext_detail::shift_right_jam(significand, 1u + static_cast<std::uint32_t>(-exponent));
@@ -90,42 +86,21 @@ std::uint32_t extended_to_real(extended value, unsigned& flags) {
     // Step 5: a subnormal is the 23 fraction bits alone; one rounded up to
     // 2^23 is, with the same bits, the smallest normal.
     if (exponent == 0) {
-        return sign | static_cast<std::uint32_t>(kept);
+        return real::pack(negative, 0, static_cast<std::uint32_t>(kept));
     }
-    if (kept == (1ull << 24)) {
+    if (kept == (1ull << kept_bits)) {
         kept >>= 1;
         ++exponent;
     }
-    if (exponent >= real_exponent_all_ones) {
+    if (exponent >= static_cast<std::int32_t>(real::exponent_all_ones)) {
         flags |= ext_flag::overflow | ext_flag::inexact;
-        return sign | real_infinity;
+        return real::pack(negative, real::exponent_all_ones, 0);
     }
-    return sign | (static_cast<std::uint32_t>(exponent) << 23) |
-           static_cast<std::uint32_t>(kept & 0x7FFFFFu);
+    return real::pack(negative, static_cast<std::uint32_t>(exponent),
+                      static_cast<std::uint32_t>(kept) & real::fraction_mask);
 }
 
 namespace {
-
-// The nearest integer, ties to even, to a value whose leading bit has weight
-// 2^power.
-std::uint64_t integer_nearest(std::uint64_t significand, std::int32_t power) {
-    if (power >= 64) {
-        return ~0ull;
-    }
-    if (power == 63) {
-        return significand;
-    }
-    if (power < -1) {
-        return 0; // below one half
-    }
-    // Step 1: split into integer part and the bits below the point.
-    const auto shift = static_cast<std::uint32_t>(63 - power); // 1 to 64
-    const std::uint64_t integer = shift == 64 ? 0 : significand >> shift;
-    const std::uint64_t rest = shift == 64 ? significand : significand << (64 - shift);
-    // Step 2: to nearest, ties to even; no carry past 2^64 is possible, as
-    // the largest such value is 2^63 - 1/2.
-    return integer + (rounds_up(integer, rest, 1ull << 63) ? 1u : 0u);
-}
 
 // Any other encoding. Outside the precondition the result is merely sane:
 // negative values and NaNs give 0, values from 2^64 up give the largest
@@ -141,7 +116,7 @@ std::uint64_t integer_nearest(std::uint64_t significand, std::int32_t power) {
         return ~0ull;
     }
     const ext_detail::unpacked u = ext_detail::unpack_finite(value);
-    return integer_nearest(u.significand, u.exponent - extended_bias);
+    return nearest_integer(u.significand, u.exponent - extended_layout::bias);
 }
 
 } // namespace
@@ -150,9 +125,10 @@ std::uint64_t extended_to_u64(extended value) {
     // A positive normal value, the case the precondition asks for: no class
     // to resolve.
     const unsigned sign_exponent = value.sign_exponent;
-    if (sign_exponent - 1u < 0x7FFEu && (value.significand & ext_detail::integer_bit) != 0) {
-        return integer_nearest(value.significand,
-                               static_cast<std::int32_t>(sign_exponent) - extended_bias);
+    if (sign_exponent - 1u < extended_layout::exponent_all_ones - 1u &&
+        (value.significand & extended_layout::integer_bit) != 0) {
+        return nearest_integer(value.significand,
+                               static_cast<std::int32_t>(sign_exponent) - extended_layout::bias);
     }
     return to_u64_any(value);
 }

@@ -25,20 +25,8 @@ u128 shift_right_jam(u128 value, std::uint32_t count) {
     return (value >> count) | (lost ? 1u : 0u);
 }
 
-namespace {
-
-constexpr std::uint64_t half_unit = 1ull << 63; // the low 64 bits worth half a unit
-
-constexpr bool rounds_up(std::uint64_t kept, std::uint64_t rest) {
-    return rest > half_unit || (rest == half_unit && (kept & 1u) != 0);
-}
-
-} // namespace
-
 extended round_to_extended(bool negative, std::int32_t exponent, u128 significand,
                            unsigned& flags) {
-    const std::uint16_t sign = negative ? sign_bit : 0u;
-
     // Step 1: a result below the smallest normal is shifted down to the
     // denormal position first. It is tiny unless rounding it to 64 bits with
     // an unbounded exponent would already carry it up to the smallest normal.
@@ -46,7 +34,8 @@ extended round_to_extended(bool negative, std::int32_t exponent, u128 significan
     if (exponent < 1) {
         const auto top = static_cast<std::uint64_t>(significand >> 64);
         const auto low = static_cast<std::uint64_t>(significand);
-        const bool carries_to_normal = exponent == 0 && top == ~0ull && rounds_up(top, low);
+        const bool carries_to_normal =
+            exponent == 0 && top == ~0ull && rounds_up(top, low, half_of_word);
         tiny = !carries_to_normal;
         // 1 - exponent is at least 1; computed unsigned since the exponent may be far below.
         significand = shift_right_jam(significand, 1u + static_cast<std::uint32_t>(-exponent));
@@ -54,7 +43,6 @@ extended round_to_extended(bool negative, std::int32_t exponent, u128 significan
     }
 
     // Step 2: round to nearest, ties to even, at bit 64.
-    std::uint64_t kept = static_cast<std::uint64_t>(significand >> 64);
     const auto rest = static_cast<std::uint64_t>(significand);
     if (rest != 0) {
         flags |= ext_flag::inexact;
@@ -62,29 +50,24 @@ extended round_to_extended(bool negative, std::int32_t exponent, u128 significan
             flags |= ext_flag::underflow;
         }
     }
-    if (rounds_up(kept, rest)) {
-        ++kept;
-        if (kept == 0) {
-            // 1.111...1 rounded up to 10.000...0.
-            kept = integer_bit;
-            ++exponent;
-        }
-    }
+    const std::uint64_t kept =
+        round_at_word(static_cast<std::uint64_t>(significand >> 64), rest, exponent);
 
     // Step 3: a denormal that rounded up to the integer bit is the smallest normal.
     if (exponent == 0) {
-        if ((kept & integer_bit) != 0) {
+        if ((kept & extended_layout::integer_bit) != 0) {
             exponent = 1;
         }
-        return extended{kept, static_cast<std::uint16_t>(sign | static_cast<unsigned>(exponent))};
+        return extended{kept,
+                        extended_layout::pack(negative, static_cast<std::uint32_t>(exponent))};
     }
 
     // Step 4: beyond the largest finite value.
-    if (exponent >= exponent_all_ones) {
+    if (exponent >= static_cast<std::int32_t>(extended_layout::exponent_all_ones)) {
         flags |= ext_flag::overflow | ext_flag::inexact;
         return pack_infinity(negative);
     }
-    return extended{kept, static_cast<std::uint16_t>(sign | static_cast<unsigned>(exponent))};
+    return extended{kept, extended_layout::pack(negative, static_cast<std::uint32_t>(exponent))};
 }
 
 } // namespace arith::ext_detail

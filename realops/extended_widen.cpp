@@ -9,34 +9,23 @@ namespace arith {
 
 namespace {
 
-using ext_detail::integer_bit;
-using ext_detail::quiet_bit;
+constexpr std::uint64_t integer_bit = extended_layout::integer_bit;
+constexpr std::uint64_t quiet_bit = extended_layout::quiet_bit;
 
-// The layout of one IEEE binary format, for the shared widening below.
-struct binary_format {
-    int fraction_bits;
-    int exponent_bits;
-    int bias;
-};
-
-inline constexpr binary_format single_format{23, 8, 127};
-inline constexpr binary_format double_format{52, 11, 1023};
-
-extended widen(std::uint64_t bits, const binary_format& format, unsigned& flags) {
-    const int total_bits = 1 + format.exponent_bits + format.fraction_bits;
-    const bool negative = ((bits >> (total_bits - 1)) & 1u) != 0;
-    const std::uint64_t exponent_all_ones = (1ull << format.exponent_bits) - 1;
-    const std::uint64_t exponent = (bits >> format.fraction_bits) & exponent_all_ones;
-    const std::uint64_t fraction = bits & ((1ull << format.fraction_bits) - 1);
-    const std::uint16_t sign = negative ? ext_detail::sign_bit : 0u;
+// The widening of a pattern of one IEEE binary format (single_layout or
+// double_layout).
+template <typename Layout> extended widen(typename Layout::bits_type bits, unsigned& flags) {
+    const bool negative = Layout::sign(bits);
+    const std::uint32_t exponent = Layout::exponent(bits);
+    const std::uint64_t fraction = Layout::fraction(bits);
     // The fraction's leading bit lands on bit 62, just below the integer bit.
-    const int fraction_shift = 63 - format.fraction_bits;
+    constexpr int fraction_shift = 63 - Layout::fraction_bits;
 
     // Step 1: zero and the non-numbers.
     if (exponent == 0 && fraction == 0) {
         return ext_detail::pack_zero(negative);
     }
-    if (exponent == exponent_all_ones) {
+    if (exponent == Layout::exponent_all_ones) {
         if (fraction == 0) {
             return ext_detail::pack_infinity(negative);
         }
@@ -46,7 +35,8 @@ extended widen(std::uint64_t bits, const binary_format& format, unsigned& flags)
         if ((significand & quiet_bit) == 0) {
             flags |= ext_flag::invalid;
         }
-        return extended{significand | quiet_bit, static_cast<std::uint16_t>(sign | 0x7FFFu)};
+        return extended{significand | quiet_bit,
+                        extended_layout::pack(negative, extended_layout::exponent_all_ones)};
     }
 
     // Step 2: a subnormal is normalised: its leading one moves up to the
@@ -58,23 +48,23 @@ extended widen(std::uint64_t bits, const binary_format& format, unsigned& flags)
         significand = fraction << fraction_shift;
         const int shift = std::countl_zero(significand);
         significand <<= shift;
-        unbiased = 1 - format.bias - shift;
+        unbiased = 1 - Layout::bias - shift;
     } else {
         significand = integer_bit | (fraction << fraction_shift);
-        unbiased = static_cast<std::int32_t>(exponent) - format.bias;
+        unbiased = static_cast<std::int32_t>(exponent) - Layout::bias;
     }
-    const auto biased = static_cast<std::uint16_t>(unbiased + extended_bias);
-    return extended{significand, static_cast<std::uint16_t>(sign | biased)};
+    const auto biased = static_cast<std::uint32_t>(unbiased + extended_layout::bias);
+    return extended{significand, extended_layout::pack(negative, biased)};
 }
 
 } // namespace
 
 extended extended_from_real(std::uint32_t bits, unsigned& flags) {
-    return widen(bits, single_format, flags);
+    return widen<single_layout>(bits, flags);
 }
 
 extended extended_from_double(std::uint64_t bits, unsigned& flags) {
-    return widen(bits, double_format, flags);
+    return widen<double_layout>(bits, flags);
 }
 
 extended extended_from_u64(std::uint64_t value) {
@@ -82,7 +72,9 @@ extended extended_from_u64(std::uint64_t value) {
         return ext_detail::pack_zero(false);
     }
     const int shift = std::countl_zero(value);
-    return extended{value << shift, static_cast<std::uint16_t>(extended_bias + 63 - shift)};
+    return extended{value << shift,
+                    extended_layout::pack(
+                        false, static_cast<std::uint32_t>(extended_layout::bias + 63 - shift))};
 }
 
 extended extended_from_integer(std::int32_t value) {
@@ -93,7 +85,7 @@ extended extended_from_integer(std::int32_t value) {
     const std::uint64_t magnitude = negative ? 0u - pattern : pattern;
     extended result = extended_from_u64(magnitude);
     if (negative) {
-        result.sign_exponent |= ext_detail::sign_bit;
+        result.sign_exponent |= extended_layout::sign_bit;
     }
     return result;
 }

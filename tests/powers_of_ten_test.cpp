@@ -6,6 +6,7 @@
 #include <set>
 #include <span>
 
+#include "realops/extended.hpp"
 #include "support/exact_decimal.hpp"
 
 namespace {
@@ -128,6 +129,37 @@ TEST(PowersOfTen, GreedyTableIsNearestAndDescending) {
                 exact.shift_left(static_cast<unsigned>(-shift));
             }
             EXPECT_EQ(compare(held, exact), 0) << "10^" << entry.power;
+        }
+    }
+}
+
+TEST(PowersOfTen, ScalingPowersAreTheGreedyProducts) {
+    // The table built with the program against the greedy products made now
+    // by the software product, one rounding per factor. Up to 10^53, and at
+    // 10^55, each entry is also the nearest value: up to 10^27 the single
+    // factor is exact, up to 10^53 the product of the exact 10^27 and one
+    // more exact factor is rounded once, and 10^55 is a factor of its own
+    // (10^54 takes three factors, 10^27 * 10^26 * 10^1, and two roundings).
+    const std::span<const arith::extended> table = arith::scaling_powers();
+    ASSERT_EQ(table.size(), 400u);
+    EXPECT_EQ(table[0], (arith::extended{1ull << 63, 0x3FFF}));
+    for (std::size_t m = 0; m < table.size(); ++m) {
+        arith::extended product{1ull << 63, 0x3FFF};
+        unsigned flags = 0;
+        int rest = static_cast<int>(m);
+        for (const arith::power_of_ten& entry : arith::greedy_power_table()) {
+            if (entry.power <= rest) {
+                product = arith::extended_multiply(product, entry.value, flags);
+                rest -= entry.power;
+            }
+        }
+        ASSERT_EQ(rest, 0) << m;
+        EXPECT_EQ(table[m].significand, product.significand) << "10^" << m;
+        EXPECT_EQ(table[m].sign_exponent, product.sign_exponent) << "10^" << m;
+        if ((m >= 1 && m <= 53) || m == 55) {
+            const auto exact = arith_test::nearest_extended_power_of_ten(static_cast<int>(m));
+            EXPECT_EQ(table[m].significand, exact.significand) << "10^" << m;
+            EXPECT_EQ(table[m].sign_exponent, exact.sign_exponent) << "10^" << m;
         }
     }
 }

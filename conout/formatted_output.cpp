@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/bit_layout.hpp"
 #include "base/build.hpp"
 #include "base/call_context.hpp"
 #include "base/report.hpp"
@@ -102,7 +103,7 @@ void formatted_write_real4(Real value) {
         put_marker_field(converted.record, w);
         return;
     }
-    decimal_digits marker = marker_as_number(converted.record, (value.bits & 0x80000000u) != 0);
+    decimal_digits marker = marker_as_number(converted.record, single_layout::sign(value.bits));
     put_f_field(marker, w, d);
 }
 

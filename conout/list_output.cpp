@@ -1,5 +1,6 @@
 #include "conout/list_output.hpp"
 
+#include "base/bit_layout.hpp"
 #include "base/build.hpp"
 #include "base/call_context.hpp"
 #include "conout/number_field_output.hpp"
@@ -95,7 +96,7 @@ void list_write_real4(Real value) {
             take_list_columns(marker_field_width);
             return;
         }
-        record = marker_as_number(record, (value.bits & 0x80000000u) != 0);
+        record = marker_as_number(record, single_layout::sign(value.bits));
     }
 
     // Step 3: seven significant digits.

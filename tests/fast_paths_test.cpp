@@ -104,6 +104,27 @@ TEST(FastPaths, OrdinaryProductIsExtendedMultiply) {
     }
 }
 
+// The nearest integer to significand * 2^exponent, ties to even, worked out
+// from the definition bit by bit: the reference both integer paths are held
+// against, written apart from the run-time's rounding helpers. The caller
+// keeps the value below 2^64.
+std::uint64_t nearest_by_definition(std::uint64_t significand, int exponent) {
+    if (exponent >= 0) {
+        return significand << static_cast<unsigned>(exponent);
+    }
+    const auto shift = static_cast<unsigned>(-exponent);
+    if (shift > 64) {
+        return 0; // below one half
+    }
+    std::uint64_t integer = shift == 64 ? 0 : significand >> shift;
+    const std::uint64_t below = shift == 64 ? significand : significand & ((1ull << shift) - 1);
+    const std::uint64_t half = 1ull << (shift - 1);
+    if (below > half || (below == half && (integer & 1u) != 0)) {
+        ++integer;
+    }
+    return integer;
+}
+
 TEST(FastPaths, OrdinaryIntegerIsExtendedToU64) {
     std::vector<extended> values;
     for (unsigned power = 0; power < 70; ++power) {
@@ -129,6 +150,12 @@ TEST(FastPaths, OrdinaryIntegerIsExtendedToU64) {
     for (const extended value : values) {
         ASSERT_EQ(arith::ordinary_to_u64(value), arith::extended_to_u64(value))
             << std::hex << value.significand << " " << value.sign_exponent;
+        const int power = static_cast<int>(value.sign_exponent & 0x7FFFu) - 0x3FFF;
+        if (power <= 63) {
+            ASSERT_EQ(arith::ordinary_to_u64(value),
+                      nearest_by_definition(value.significand, power - 63))
+                << std::hex << value.significand << " " << value.sign_exponent;
+        }
     }
 }
 

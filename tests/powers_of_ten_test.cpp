@@ -157,7 +157,8 @@ TEST(PowersOfTen, ScalingPowersAreTheGreedyProducts) {
         EXPECT_EQ(table[m].significand, product.significand) << "10^" << m;
         EXPECT_EQ(table[m].sign_exponent, product.sign_exponent) << "10^" << m;
         if ((m >= 1 && m <= 53) || m == 55) {
-            const auto exact = arith_test::nearest_extended_power_of_ten(static_cast<int>(m));
+            const auto exact =
+                arith::test_support::nearest_extended_power_of_ten(static_cast<int>(m));
             EXPECT_EQ(table[m].significand, exact.significand) << "10^" << m;
             EXPECT_EQ(table[m].sign_exponent, exact.sign_exponent) << "10^" << m;
         }

@@ -51,7 +51,7 @@ std::uint32_t edit_list_memo_recalls();
 // key compared at the start, or a link) is made the plain way too, by
 // comparing the key and the whole walk state with each remembered one, and
 // each answer that differs is counted (for tests), like each one checked.
-void set_edit_list_memo_checking(bool checking);
+void set_edit_list_memo_checking(bool on);
 std::uint32_t edit_list_memo_checks();
 std::uint32_t edit_list_memo_disagreements();
 

@@ -5,12 +5,15 @@
 namespace arith {
 
 namespace call_context_detail {
-bool recorded = false;
+unsigned open_calls = 0;
 } // namespace call_context_detail
 
 namespace {
 
-using call_context_detail::recorded;
+using call_context_detail::open_calls;
+
+// The context was recorded outside any run-time call.
+bool recorded_outside_calls = false;
 
 // The platform has no segments; the words show instead which sequence and
 // statement made the failing call, and how deep the stack was, measured from
@@ -70,7 +73,8 @@ void reset_call_context() {
     stack_base = 0;
     statement_frame = 0;
     entry = entry_snapshot{};
-    recorded = false;
+    open_calls = 0;
+    recorded_outside_calls = false;
 }
 
 void set_calling_statement(std::uint16_t sequence, std::uint16_t statement) {
@@ -81,7 +85,7 @@ void set_calling_statement(std::uint16_t sequence, std::uint16_t statement) {
 }
 
 bool call_context_recorded() {
-    return recorded;
+    return open_calls != 0 || recorded_outside_calls;
 }
 
 call_context_words recorded_call_context() {
@@ -91,13 +95,17 @@ call_context_words recorded_call_context() {
                               .entry_depth = depth_of(entry.entry_frame)};
 }
 
-void record_call_context() {
+void call_context_detail::record_entry_context() {
     ARITH_CURRENT_FRAME(frame);
     entry = entry_snapshot{.sequence = calling_sequence,
                            .statement = calling_statement,
                            .statement_frame = statement_frame,
                            .entry_frame = frame_address(frame)};
-    recorded = true;
+}
+
+void record_call_context() {
+    call_context_detail::record_entry_context();
+    recorded_outside_calls = true;
 }
 
 } // namespace arith

@@ -5,12 +5,15 @@
 namespace arith {
 
 namespace call_context_detail {
-bool recorded = false;
+unsigned open_calls = 0;
 } // namespace call_context_detail
 
 namespace {
 
-using call_context_detail::recorded;
+using call_context_detail::open_calls;
+
+// The context was recorded outside any run-time call.
+bool recorded_outside_calls = false;
 
 // The platform has no segments; the words show instead which sequence and
 // statement made the failing call, and how deep the stack was, measured from
@@ -21,17 +24,14 @@ std::uint16_t calling_statement = 0;
 std::uintptr_t stack_base = 0;
 std::uintptr_t statement_frame = 0;
 
-// What the outermost run-time call found when it began. The words are worked
-// out from it only when a report asks for them, so that the many calls that
-// end well pay for four stores and nothing more.
-struct entry_snapshot {
-    std::uint16_t sequence;
-    std::uint16_t statement;
-    std::uintptr_t statement_frame;
-    std::uintptr_t entry_frame;
-};
-
-entry_snapshot entry{};
+// Where the outermost run-time call's frame was. The statement's words and
+// frame need no copy: a statement is named only between run-time calls, so
+// what was named when the outermost call began is still what is named while
+// it runs. The words are worked out only when a report asks for them, so
+// that the many calls that end well pay for one store. The plain form, a
+// snapshot of the statement's words and frame with the entry frame at each
+// outermost entry, costs about 0.5 ns a statement of one item more.
+std::uintptr_t entry_frame = 0;
 
 std::uintptr_t frame_address(const void* frame) {
     return reinterpret_cast<std::uintptr_t>(frame);
@@ -69,8 +69,9 @@ void reset_call_context() {
     calling_statement = 0;
     stack_base = 0;
     statement_frame = 0;
-    entry = entry_snapshot{};
-    recorded = false;
+    entry_frame = 0;
+    open_calls = 0;
+    recorded_outside_calls = false;
 }
 
 void set_calling_statement(std::uint16_t sequence, std::uint16_t statement) {
@@ -81,23 +82,24 @@ void set_calling_statement(std::uint16_t sequence, std::uint16_t statement) {
 }
 
 bool call_context_recorded() {
-    return recorded;
+    return open_calls != 0 || recorded_outside_calls;
 }
 
 call_context_words recorded_call_context() {
-    return call_context_words{.sequence = entry.sequence,
-                              .statement = entry.statement,
-                              .statement_depth = depth_of(entry.statement_frame),
-                              .entry_depth = depth_of(entry.entry_frame)};
+    return call_context_words{.sequence = calling_sequence,
+                              .statement = calling_statement,
+                              .statement_depth = depth_of(statement_frame),
+                              .entry_depth = depth_of(entry_frame)};
+}
+
+void call_context_detail::record_entry_context() {
+    ARITH_CURRENT_FRAME(frame);
+    entry_frame = frame_address(frame);
 }
 
 void record_call_context() {
-    ARITH_CURRENT_FRAME(frame);
-    entry = entry_snapshot{.sequence = calling_sequence,
-                           .statement = calling_statement,
-                           .statement_frame = statement_frame,
-                           .entry_frame = frame_address(frame)};
-    recorded = true;
+    call_context_detail::record_entry_context();
+    recorded_outside_calls = true;
 }
 
 } // namespace arith

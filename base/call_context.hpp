@@ -1,5 +1,6 @@
 // Where the self-test entered the run-time support, for the report's last
-// line. Recorded at the outermost run-time call and cleared when it returns.
+// line. Recorded at the outermost run-time call, and known as recorded until
+// it returns.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,12 @@ struct call_context_words {
 };
 
 namespace call_context_detail {
-// True from the outermost run-time call's entry to its return.
-extern bool recorded;
+// Run-time calls entered and not yet returned: 1 or more from the outermost
+// call's entry to its return.
+extern unsigned open_calls;
+// Records the context at the outermost run-time call's entry. Never inlined:
+// its own frame is the entry the report measures.
+[[gnu::noinline]] void record_entry_context();
 } // namespace call_context_detail
 
 // The caller names its statement before each one.
@@ -28,34 +33,32 @@ void mark_stack_base();
 // Forgets the statement named, the stack base and any context recorded.
 void reset_call_context();
 
+// True while a run-time call is open, or once the context was recorded
+// outside any (by a report raised there), until the next reset.
 bool call_context_recorded();
 call_context_words recorded_call_context();
-[[gnu::noinline]] void record_call_context();
-inline void clear_call_context() {
-    call_context_detail::recorded = false;
-}
+// Records the context now, for a report raised outside any run-time call.
+void record_call_context();
 
-// Held by every public run-time operation: records the context when it is
-// the outermost call and clears it on return. Every statement passes through
-// several of these, so the test and the clearing are inline; the recording
-// stays a call, whose own frame is the entry the report measures.
+// Held by every public run-time operation: the outermost one records the
+// context on entry. Every statement passes through several of these, so the
+// scope keeps no state of its own: a count of the open calls, raised on
+// entry and lowered on return, tells the outermost one, and the context is
+// recorded only when the count leaves zero. The plain form, a flag read on
+// entry and kept in the object (`outermost_ = !recorded;` and, on return,
+// `if (outermost_) recorded = false;`), holds that flag across the whole
+// operation; the count is about 1 ns a statement of one item faster (three
+// scopes), 2 to 3 percent of it.
 class call_scope {
   public:
-    call_scope() : outermost_(!call_context_detail::recorded) {
-        if (outermost_) {
-            record_call_context();
+    call_scope() {
+        if (call_context_detail::open_calls++ == 0) {
+            call_context_detail::record_entry_context();
         }
     }
-    ~call_scope() {
-        if (outermost_) {
-            clear_call_context();
-        }
-    }
+    ~call_scope() { --call_context_detail::open_calls; }
     call_scope(const call_scope&) = delete;
     call_scope& operator=(const call_scope&) = delete;
-
-  private:
-    bool outermost_;
 };
 
 } // namespace arith

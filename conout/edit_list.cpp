@@ -252,6 +252,12 @@ void replay_effects(const walk_effects& effects) {
     }
 }
 
+// A remembered walk that changes the record: its effects, then its state.
+[[gnu::noinline]] void replay_and_take(edit_list_state& s, const remembered_walk& known) {
+    replay_effects(known.effects);
+    s.walk = known.after;
+}
+
 // A walk made as written, and remembered. Kept out of line, so that a
 // replayed walk does not pay for the registers and stack of a walk: about
 // 2.5 ns a statement of one item (52 against 49.5 ns) next to the plain
@@ -298,8 +304,17 @@ void next_data_descriptor() {
         return;
     }
     if (const remembered_walk* known = recall_edit_list_walk(s); known != nullptr) {
-        replay_effects(known->effects);
-        s.walk = known->after;
+        // Most remembered walks leave the record as it is (replay_effects
+        // would do nothing): taking their state is then all there is to
+        // do, with no call, so that this path saves no registers. The
+        // plain form, `replay_effects(known->effects); s.walk =
+        // known->after;` for every walk, costs about 1 ns a statement of one item
+        // (51.5 against 50.1 ns).
+        if (known->effects.blanks == 0 && known->effects.records_ended == 0) {
+            s.walk = known->after;
+            return;
+        }
+        replay_and_take(s, *known);
         return;
     }
     walk_and_remember(s);

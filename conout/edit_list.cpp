@@ -298,7 +298,8 @@ void start_edit_list(const char* text, std::size_t text_length, std::int16_t lim
 void next_data_descriptor() {
     edit_list_state& s = edit_list;
     // An F descriptor with repeats left serves this item too, with no walk.
-    if (s.walk.pending_repeats > 1) {
+    // A start not yet copied in has none left.
+    if (!edit_list_start_deferred() && s.walk.pending_repeats > 1) {
         s.walk.pending_repeats = static_cast<std::int16_t>(s.walk.pending_repeats - 1);
         forget_edit_list_walk_state();
         return;
@@ -323,6 +324,7 @@ void next_data_descriptor() {
 void next_data_descriptor_after_items() {
     // With data_seen false the walk stops at the outer parenthesis instead
     // of going round the list.
+    take_deferred_edit_list_start(edit_list);
     edit_list.walk.data_seen = false;
     note_edit_list_data_seen_cleared();
     next_data_descriptor();

@@ -48,10 +48,11 @@ struct statement_view {
     bool keyed;          // its list and rules are the memo's key
     std::uint8_t origin; // the remembered state the walk state equals, or unknown_origin
     bool cleared;        // ... except for data_seen, set false since
+    bool deferred;       // the start's walk state is not yet copied in
 };
 
 constexpr statement_view unknown_statement{
-    .keyed = false, .origin = unknown_origin, .cleared = false};
+    .keyed = false, .origin = unknown_origin, .cleared = false, .deferred = false};
 
 bool enabled = true;
 bool checking = false;
@@ -81,9 +82,19 @@ std::size_t slot_starting_at(const edit_list_state& s) {
     return walk_slots;
 }
 
+// The start's walk state copied in, where it was put off.
+void take_deferred_start(edit_list_state& s) {
+    if (view.deferred) {
+        s.walk = memo.start;
+        view.deferred = false;
+    }
+}
+
 // A recall made through the key checked at the start and a link, against
 // the plain one: the key compared again, the state compared with each slot.
-void check_recall(const edit_list_state& s, std::size_t slot) {
+// A start put off is copied in first, so that the whole state is compared.
+void check_recall(edit_list_state& s, std::size_t slot) {
+    take_deferred_start(s);
     checks += 1;
     if (!is_key(s) || slot_starting_at(s) != slot) {
         disagreements += 1;
@@ -95,6 +106,7 @@ const remembered_walk* enter(std::size_t slot) {
     recalls += 1;
     view.origin = origin_after(slot);
     view.cleared = false;
+    view.deferred = false; // the caller replaces the walk state whole
     return &memo.walks[slot];
 }
 
@@ -102,7 +114,8 @@ const remembered_walk* enter(std::size_t slot) {
 // each slot starts from; a link is kept from the state the memo knew. Out of
 // line, so that a walk found through a link does not pay for its registers
 // (a gain within the bench's noise, under 1 ns a statement).
-[[gnu::noinline]] const remembered_walk* recall_by_comparing(const edit_list_state& s) {
+[[gnu::noinline]] const remembered_walk* recall_by_comparing(edit_list_state& s) {
+    take_deferred_start(s);
     const std::size_t slot = slot_starting_at(s);
     if (checking && !is_key(s)) {
         disagreements += 1;
@@ -126,11 +139,13 @@ bool worth_remembering(const walk_effects& effects) {
 void set_edit_list_memo_enabled(bool on) {
     enabled = on;
     if (!on) {
+        take_deferred_start(edit_list);
         view = unknown_statement;
     }
 }
 
 void reset_edit_list_memo() {
+    take_deferred_start(edit_list);
     memo = memo_contents{};
     view = unknown_statement;
     recalls = 0;
@@ -154,15 +169,26 @@ std::uint32_t edit_list_memo_disagreements() {
     return disagreements;
 }
 
+// The start's state is copied in at once when recalled, `s.walk =
+// memo.start;`, in the plain form; putting it off saves about 2 to 4 ns a
+// statement of one item, whose first walk replaces it.
 bool recall_edit_list_start(edit_list_state& s) {
     if (!is_key(s)) {
         view = unknown_statement;
         return false;
     }
     recalls += 1;
-    view = statement_view{.keyed = true, .origin = start_origin, .cleared = false};
-    s.walk = memo.start;
+    view =
+        statement_view{.keyed = true, .origin = start_origin, .cleared = false, .deferred = true};
     return true;
+}
+
+bool edit_list_start_deferred() {
+    return view.deferred;
+}
+
+void take_deferred_edit_list_start(edit_list_state& s) {
+    take_deferred_start(s);
 }
 
 void remember_edit_list_start(const edit_list_state& s) {
@@ -178,10 +204,11 @@ void remember_edit_list_start(const edit_list_state& s) {
     memo.walks_known = 0;
     memo.next_slot = 0;
     std::memset(memo.links, 0, sizeof memo.links);
-    view = statement_view{.keyed = true, .origin = start_origin, .cleared = false};
+    view =
+        statement_view{.keyed = true, .origin = start_origin, .cleared = false, .deferred = false};
 }
 
-const remembered_walk* recall_edit_list_walk(const edit_list_state& s) {
+const remembered_walk* recall_edit_list_walk(edit_list_state& s) {
     // The plain test of the key on every walk, `if (!is_key(s)) return
     // nullptr;`, and the search below on every walk, cost 16 ns a statement
     // of one item (69 against 53 ns) over the bench's values.

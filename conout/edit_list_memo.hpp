@@ -56,9 +56,17 @@ std::uint32_t edit_list_memo_checks();
 std::uint32_t edit_list_memo_disagreements();
 
 // A statement starts over `s.text` under `s.rules`. When its list is the
-// memo's key, the walk state the remembered start left is copied into
-// `s.walk` and true returned; otherwise false, and the start must be made.
+// memo's key, true is returned and the walk state the remembered start left
+// is `s.walk` from here on, though not copied in yet: the first walk of the
+// statement, found through a link, replaces it at once, so the copy is put
+// off until something reads `s.walk` (take_deferred_edit_list_start). While
+// it is put off the state's pending_repeats is 1, as after every start.
+// Otherwise false, and the start must be made.
 bool recall_edit_list_start(edit_list_state& s);
+// True while a recalled start's walk state is not yet copied into `s.walk`.
+bool edit_list_start_deferred();
+// Copies a recalled start's walk state into `s.walk` if it is not yet there.
+void take_deferred_edit_list_start(edit_list_state& s);
 // A start just made: `s.walk` is the state it left. Its list becomes the
 // memo's key, and the walks remembered under another key are forgotten. A
 // list too long to keep is not remembered, and the statement's walks are
@@ -66,9 +74,9 @@ bool recall_edit_list_start(edit_list_state& s);
 void remember_edit_list_start(const edit_list_state& s);
 
 // A walk remembered over the statement's list from the walk state `s.walk`;
-// nullptr when there is none. The caller replays its effects and then
-// copies its `after` into `s.walk`, which the memo counts on from here.
-const remembered_walk* recall_edit_list_walk(const edit_list_state& s);
+// nullptr when there is none, and then a start put off has been copied in. The caller replays its
+// effects and then copies its `after` into `s.walk`, which the memo counts on from here.
+const remembered_walk* recall_edit_list_walk(edit_list_state& s);
 // A walk just made from `before`: `s.walk` is the state it left.
 void remember_edit_list_walk(const edit_list_state& s, const edit_list_walk& before,
                              const walk_effects& effects);

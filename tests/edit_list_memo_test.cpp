@@ -19,6 +19,7 @@
 #include "base/build.hpp"
 #include "base/platform.hpp"
 #include "conout/console_unit.hpp"
+#include "conout/edit_list.hpp"
 #include "conout/edit_list_memo.hpp"
 #include "conout/formatted_output.hpp"
 #include "runtime/guard.hpp"
@@ -422,6 +423,43 @@ TEST(EditListMemo, WalksFoundThroughLinksAreThoseThePlainSearchFinds) {
         // statement of one item in the second round.
         EXPECT_GE(checks, 2 * std::size(walked_lists));
         EXPECT_EQ(disagreements, 0u);
+    }
+}
+
+// A recalled start leaves its walk state to be copied in later; once
+// copied, it is the state a start made as written leaves, and a statement
+// whose first walk comes through a link never needs it.
+TEST(EditListMemo, ARecalledStartPutOffIsTheStateAStartMakes) {
+    for (const char* list : {"(1x,f8.3)", "(2(f5.1,2x))", "(3f6.2)"}) {
+        SCOPED_TRACE(list);
+        const console_capture capture(arithtest_build);
+        const std::size_t length = std::strlen(list);
+        edit_list_walk made{};
+        {
+            const memo_off off;
+            formatted_write_begin(0, 0, 32767, list, length);
+            made = edit_list.walk;
+            formatted_write_end();
+        }
+        // The first start is made and remembered; the second is recalled.
+        formatted_write_begin(0, 0, 32767, list, length);
+        EXPECT_FALSE(edit_list_start_deferred());
+        formatted_write_real4(Real{four_and_a_half});
+        formatted_write_end();
+        edit_list.walk.position = -5; // whatever the last statement left
+        formatted_write_begin(0, 0, 32767, list, length);
+        EXPECT_TRUE(edit_list_start_deferred());
+        take_deferred_edit_list_start(edit_list);
+        EXPECT_FALSE(edit_list_start_deferred());
+        EXPECT_EQ(edit_list.walk, made);
+        formatted_write_end();
+        // An item's walk through the link from the start replaces it whole.
+        formatted_write_begin(0, 0, 32767, list, length);
+        EXPECT_TRUE(edit_list_start_deferred());
+        formatted_write_real4(Real{four_and_a_half});
+        EXPECT_FALSE(edit_list_start_deferred());
+        EXPECT_EQ(edit_list.walk.letter, 'F');
+        formatted_write_end();
     }
 }
 

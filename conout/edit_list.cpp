@@ -295,11 +295,18 @@ void start_edit_list(const char* text, std::size_t text_length, std::int16_t lim
     remember_edit_list_start(s);
 }
 
-void next_data_descriptor() {
-    edit_list_state& s = edit_list;
+namespace {
+
+// The walk to the next F descriptor, through the memo where it can. With
+// `state_read` false nothing reads the state the walk leaves before the
+// next start replaces it, and a remembered one that leaves the record alone
+// is put off instead of copied in: about 1 ns a statement of one item (its
+// lead over an item of a long statement fell from about 3 ns to 1 to 2 ns).
+inline void walk_to_next(edit_list_state& s, bool state_read) {
     // An F descriptor with repeats left serves this item too, with no walk.
-    // A start not yet copied in has none left.
-    if (!edit_list_start_deferred() && s.walk.pending_repeats > 1) {
+    // A state not yet copied in has none left: a start's has none, and the
+    // end operation's is put off only when nothing reads it.
+    if (!edit_list_walk_state_deferred() && s.walk.pending_repeats > 1) {
         s.walk.pending_repeats = static_cast<std::int16_t>(s.walk.pending_repeats - 1);
         forget_edit_list_walk_state();
         return;
@@ -312,7 +319,11 @@ void next_data_descriptor() {
         // known->after;` for every walk, costs about 1 ns a statement of one item
         // (51.5 against 50.1 ns).
         if (known->effects.blanks == 0 && known->effects.records_ended == 0) {
-            s.walk = known->after;
+            if (state_read) {
+                s.walk = known->after;
+            } else {
+                put_off_edit_list_walk_state(*known);
+            }
             return;
         }
         replay_and_take(s, *known);
@@ -321,13 +332,19 @@ void next_data_descriptor() {
     walk_and_remember(s);
 }
 
+} // namespace
+
+void next_data_descriptor() {
+    walk_to_next(edit_list, true);
+}
+
 void next_data_descriptor_after_items() {
     // With data_seen false the walk stops at the outer parenthesis instead
     // of going round the list.
     take_deferred_edit_list_start(edit_list);
     edit_list.walk.data_seen = false;
     note_edit_list_data_seen_cleared();
-    next_data_descriptor();
+    walk_to_next(edit_list, false);
 }
 
 } // namespace arith

@@ -48,11 +48,13 @@ struct statement_view {
     bool keyed;          // its list and rules are the memo's key
     std::uint8_t origin; // the remembered state the walk state equals, or unknown_origin
     bool cleared;        // ... except for data_seen, set false since
-    bool deferred;       // the start's walk state is not yet copied in
+    // The remembered walk state that `s.walk` stands for but does not hold
+    // yet (the start's, or the one the end operation's walk left), or nullptr.
+    const edit_list_walk* deferred;
 };
 
 constexpr statement_view unknown_statement{
-    .keyed = false, .origin = unknown_origin, .cleared = false, .deferred = false};
+    .keyed = false, .origin = unknown_origin, .cleared = false, .deferred = nullptr};
 
 bool enabled = true;
 bool checking = false;
@@ -82,11 +84,11 @@ std::size_t slot_starting_at(const edit_list_state& s) {
     return walk_slots;
 }
 
-// The start's walk state copied in, where it was put off.
+// The walk state put off copied in, where there is one.
 void take_deferred_start(edit_list_state& s) {
-    if (view.deferred) {
-        s.walk = memo.start;
-        view.deferred = false;
+    if (view.deferred != nullptr) {
+        s.walk = *view.deferred;
+        view.deferred = nullptr;
     }
 }
 
@@ -106,7 +108,7 @@ const remembered_walk* enter(std::size_t slot) {
     recalls += 1;
     view.origin = origin_after(slot);
     view.cleared = false;
-    view.deferred = false; // the caller replaces the walk state whole
+    view.deferred = nullptr; // the caller replaces the walk state whole
     return &memo.walks[slot];
 }
 
@@ -178,13 +180,24 @@ bool recall_edit_list_start(edit_list_state& s) {
         return false;
     }
     recalls += 1;
-    view =
-        statement_view{.keyed = true, .origin = start_origin, .cleared = false, .deferred = true};
+    view = statement_view{
+        .keyed = true, .origin = start_origin, .cleared = false, .deferred = &memo.start};
     return true;
 }
 
 bool edit_list_start_deferred() {
-    return view.deferred;
+    return view.deferred == &memo.start;
+}
+
+bool edit_list_walk_state_deferred() {
+    return view.deferred != nullptr;
+}
+
+// The end operation's walk leaves a state that nothing reads before the next
+// start replaces it whole; the plain form copies it in, `s.walk =
+// known->after;`, as after an item's walk.
+void put_off_edit_list_walk_state(const remembered_walk& known) {
+    view.deferred = &known.after;
 }
 
 void take_deferred_edit_list_start(edit_list_state& s) {
@@ -204,8 +217,8 @@ void remember_edit_list_start(const edit_list_state& s) {
     memo.walks_known = 0;
     memo.next_slot = 0;
     std::memset(memo.links, 0, sizeof memo.links);
-    view =
-        statement_view{.keyed = true, .origin = start_origin, .cleared = false, .deferred = false};
+    view = statement_view{
+        .keyed = true, .origin = start_origin, .cleared = false, .deferred = nullptr};
 }
 
 const remembered_walk* recall_edit_list_walk(edit_list_state& s) {

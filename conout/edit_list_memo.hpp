@@ -65,7 +65,16 @@ std::uint32_t edit_list_memo_disagreements();
 bool recall_edit_list_start(edit_list_state& s);
 // True while a recalled start's walk state is not yet copied into `s.walk`.
 bool edit_list_start_deferred();
-// Copies a recalled start's walk state into `s.walk` if it is not yet there.
+// True while any remembered walk state `s.walk` stands for is not yet copied
+// in: a recalled start's, or the one put off below.
+bool edit_list_walk_state_deferred();
+// `known`, just recalled, is the end operation's walk and leaves the record
+// alone: its after state becomes `s.walk` from here on without being copied
+// in, until something reads `s.walk` (take_deferred_edit_list_start, which
+// copies in whichever state is put off) or a start replaces it.
+void put_off_edit_list_walk_state(const remembered_walk& known);
+// Copies the walk state put off (a recalled start's, or the end operation's)
+// into `s.walk` if it is not yet there.
 void take_deferred_edit_list_start(edit_list_state& s);
 // A start just made: `s.walk` is the state it left. Its list becomes the
 // memo's key, and the walks remembered under another key are forgotten. A

@@ -463,6 +463,55 @@ TEST(EditListMemo, ARecalledStartPutOffIsTheStateAStartMakes) {
     }
 }
 
+// The state the end operation's walk leaves is put off when it is taken
+// through the memo and changes nothing in the record; copied in, it is the
+// state the walk as written leaves. A walk that puts blanks, and an item
+// served by a descriptor's repeats, copy it in as before.
+struct end_state_case {
+    const char* list;
+    bool put_off;
+};
+
+TEST(EditListMemo, AnEndWalkPutOffIsTheStateTheWalkLeaves) {
+    const end_state_case cases[] = {{"(1x,f8.3)", true},
+                                    {"(f5.1,f6.2)", true},
+                                    {"(2(f5.1,2x))", false},
+                                    {"(3f6.2)", false},
+                                    {"(f4.1,3x)", false}};
+    for (const end_state_case& c : cases) {
+        SCOPED_TRACE(c.list);
+        console_capture capture(arithtest_build);
+        const std::size_t length = std::strlen(c.list);
+        const auto statement = [&] {
+            capture.clear();
+            formatted_write_begin(0, 0, 32767, c.list, length);
+            formatted_write_real4(Real{four_and_a_half});
+            formatted_write_end();
+            return capture.bytes();
+        };
+        edit_list_walk made{};
+        std::string written;
+        {
+            const memo_off off;
+            (void)statement(); // the first record of the run starts differently
+            written = statement();
+            made = edit_list.walk;
+        }
+        set_edit_list_memo_checking(true);
+        const std::uint32_t disagreements = edit_list_memo_disagreements();
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(statement(), written);
+        }
+        set_edit_list_memo_checking(false);
+        EXPECT_EQ(edit_list_walk_state_deferred(), c.put_off);
+        EXPECT_FALSE(edit_list_start_deferred());
+        take_deferred_edit_list_start(edit_list);
+        EXPECT_FALSE(edit_list_walk_state_deferred());
+        EXPECT_EQ(edit_list.walk, made);
+        EXPECT_EQ(edit_list_memo_disagreements(), disagreements);
+    }
+}
+
 // One statement of a run that ends: its list and the item counts of its
 // statements, the last of which may end the run; and the write call that
 // fails, or 0.

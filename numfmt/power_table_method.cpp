@@ -18,6 +18,7 @@ constexpr extended one{extended_layout::integer_bit,
 constexpr std::uint64_t lower_limit = 100000000000000000ull;        // 10^17
 constexpr std::uint64_t upper_limit = 1000000000000000000ull;       // 10^18
 constexpr std::uint64_t sixteen_digit_limit = 10000000000000000ull; // 10^16
+constexpr std::uint64_t sixteen_split = 100000000ull;               // 10^8
 
 // An estimate is never more than one too low (the scaled value starts below
 // 10^18.8), so the second scaling always lands below 10^18; the third pass
@@ -65,6 +66,8 @@ std::int32_t exponent_estimate(std::int32_t e) {
     return power_table_integer_estimate(e);
 }
 
+} // namespace
+
 // Step 5: the 17 leading of the 18 digits, rounded to 16 (the 18th digit
 // is never looked at). This is round_digits to 16 places, carried out on
 // the integer instead of its characters: the 17th digit alone decides,
@@ -76,6 +79,30 @@ std::int32_t exponent_estimate(std::int32_t e) {
 void put_rounded_sixteen(std::uint64_t n, std::int32_t k, decimal_digits& out) {
     const std::uint64_t sixteen = n / 100;
     const std::uint64_t decider = n / 10 - sixteen * 10;
+    // The first eight of the sixteen straight from n, and the last eight
+    // with the raise added: neither waits for the raise to be known in full.
+    // Only last eight of 99999999 raised carry into the first eight; they
+    // take the plain form below. Splitting the raised sixteen instead, as the
+    // plain form does, made a conversion about 1.3 ns slower (about 18 ns
+    // against 16.7):
+    //     kept = sixteen + (decider >= 5);
+    //     if (kept == 10^16) { kept = 10^15; k += 1; }
+    //     put_sixteen_digits(kept, out.digits);
+    const std::uint64_t upper = n / (100 * sixteen_split);
+    const std::uint64_t lower =
+        sixteen - upper * sixteen_split + static_cast<std::uint64_t>(decider >= 5);
+    if (lower < sixteen_split) {
+        out.count = static_cast<std::uint8_t>(put_sixteen_digits_of(
+            static_cast<std::uint32_t>(upper), static_cast<std::uint32_t>(lower), out.digits));
+        out.exponent = static_cast<std::int16_t>(k);
+        return;
+    }
+    put_rounded_sixteen_plain(n, k, out);
+}
+
+void put_rounded_sixteen_plain(std::uint64_t n, std::int32_t k, decimal_digits& out) {
+    const std::uint64_t sixteen = n / 100;
+    const std::uint64_t decider = n / 10 - sixteen * 10;
     std::uint64_t kept = sixteen + static_cast<std::uint64_t>(decider >= 5);
     if (kept == sixteen_digit_limit) {
         kept = sixteen_digit_limit / 10;
@@ -84,6 +111,8 @@ void put_rounded_sixteen(std::uint64_t n, std::int32_t k, decimal_digits& out) {
     out.count = static_cast<std::uint8_t>(put_sixteen_digits(kept, out.digits));
     out.exponent = static_cast<std::int16_t>(k);
 }
+
+namespace {
 
 // Step 2's scaled integer for a normal magnitude and power whose product has
 // its leading bit at 2^0 to 2^62: the nearest integer of the rounded product,

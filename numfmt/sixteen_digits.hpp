@@ -35,9 +35,11 @@ constexpr std::uint64_t eight_digit_lanes(std::uint32_t value) {
 //     put_eight_digits(value % 100000000, out + 8);
 //     int count = 16;
 //     while (count > 1 && out[count - 1] == '0') --count;
-inline int put_sixteen_digits(std::uint64_t value, char* out) {
-    const auto upper = static_cast<std::uint32_t>(value / 100000000u);
-    const auto lower = static_cast<std::uint32_t>(value % 100000000u);
+inline int put_sixteen_digits(std::uint64_t value, char* out);
+
+// The same for the sixteen digits split in two: `upper` the first eight and
+// `lower` the last eight, each below 10^8.
+inline int put_sixteen_digits_of(std::uint32_t upper, std::uint32_t lower, char* out) {
     if constexpr (std::endian::native != std::endian::little) {
         put_eight_digits(upper, out);
         put_eight_digits(lower, out + 8);
@@ -57,6 +59,11 @@ inline int put_sixteen_digits(std::uint64_t value, char* out) {
     const int count =
         second != 0 ? 16 - std::countl_zero(second) / 8 : 8 - std::countl_zero(first | 1u) / 8;
     return count;
+}
+
+inline int put_sixteen_digits(std::uint64_t value, char* out) {
+    return put_sixteen_digits_of(static_cast<std::uint32_t>(value / 100000000u),
+                                 static_cast<std::uint32_t>(value % 100000000u), out);
 }
 
 } // namespace arith

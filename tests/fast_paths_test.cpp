@@ -1,7 +1,8 @@
 // The fast paths of the number paths against the plain steps they stand in
 // for, over seeded values and the edges of each path: the ordinary extended
 // product and integer, the straight paths of both conversion methods, the
-// sixteen digits at once and the digit positions in whole words.
+// sixteen digits at once, the rounding to sixteen and the digit positions in
+// whole words.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -278,6 +279,54 @@ TEST(FastPaths, SixteenDigitsAtOnceAreThoseOneByOne) {
         ASSERT_EQ(std::string(fast, 18), std::string(plain, 18)) << value;
         ASSERT_EQ(fast_count, plain_count) << value;
     }
+}
+
+// The rounding to sixteen with its halves made apart, against the raised
+// sixteen split afterwards: over the edges of the raise and its carries
+// (last eight of 99999999, all sixteen nines) and seeded integers.
+TEST(FastPaths, RoundedSixteenIsThePlainOne) {
+    constexpr std::uint64_t lowest = 100000000000000000ull; // 10^17
+    constexpr std::uint64_t highest = 999999999999999999ull;
+    std::vector<std::uint64_t> values = {lowest,
+                                         highest,
+                                         highest - 49,
+                                         highest - 50,
+                                         highest - 40,
+                                         123456789999999949ull,
+                                         123456789999999950ull,
+                                         123456789999999999ull,
+                                         123456789000000000ull,
+                                         100000000999999950ull,
+                                         100000000000000049ull,
+                                         500000000000000050ull};
+    std::mt19937_64 engine(16);
+    for (int i = 0; i < seeded_cases; ++i) {
+        std::uint64_t value = lowest + engine() % (highest - lowest + 1);
+        // Now and then last ten digits of nines, near the carry.
+        if (i % 4 == 0) {
+            value = value / 10000000000 * 10000000000 + 9999999900 + engine() % 100;
+        }
+        values.push_back(value);
+    }
+    for (const std::uint64_t value : values) {
+        for (const std::int32_t k : {-5, 0, 17}) {
+            arith::decimal_digits fast{};
+            arith::decimal_digits plain{};
+            std::memset(fast.digits, '7', sizeof fast.digits);
+            std::memset(plain.digits, '7', sizeof plain.digits);
+            arith::put_rounded_sixteen(value, k, fast);
+            arith::put_rounded_sixteen_plain(value, k, plain);
+            ASSERT_EQ(std::string(fast.digits, sizeof fast.digits),
+                      std::string(plain.digits, sizeof plain.digits))
+                << value;
+            ASSERT_EQ(fast.count, plain.count) << value;
+            ASSERT_EQ(fast.exponent, plain.exponent) << value;
+        }
+    }
+    arith::decimal_digits carried{};
+    arith::put_rounded_sixteen(highest, 3, carried);
+    EXPECT_EQ(std::string(carried.digits, carried.count), "1");
+    EXPECT_EQ(carried.exponent, 4);
 }
 
 TEST(FastPaths, EightDigitLanesAreTheDigits) {

@@ -174,7 +174,7 @@ std::uint32_t edit_list_memo_disagreements() {
 // The start's state is copied in at once when recalled, `s.walk =
 // memo.start;`, in the plain form; putting it off saves about 2 to 4 ns a
 // statement of one item, whose first walk replaces it.
-bool recall_edit_list_start(edit_list_state& s) {
+bool recall_edit_list_start(const edit_list_state& s) {
     if (!is_key(s)) {
         view = unknown_statement;
         return false;

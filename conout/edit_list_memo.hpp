@@ -62,7 +62,7 @@ std::uint32_t edit_list_memo_disagreements();
 // off until something reads `s.walk` (take_deferred_edit_list_start). While
 // it is put off the state's pending_repeats is 1, as after every start.
 // Otherwise false, and the start must be made.
-bool recall_edit_list_start(edit_list_state& s);
+bool recall_edit_list_start(const edit_list_state& s);
 // True while a recalled start's walk state is not yet copied into `s.walk`.
 bool edit_list_start_deferred();
 // True while any remembered walk state `s.walk` stands for is not yet copied

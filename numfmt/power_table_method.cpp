@@ -179,7 +179,7 @@ bool ordinary_power_table_digits(std::uint64_t bits, decimal_digits& out) {
     const std::uint64_t keep_raised = 0 - static_cast<std::uint64_t>(low_estimate);
     std::uint64_t n = (first & ~keep_raised) | (raised & keep_raised);
     k += static_cast<std::int32_t>(low_estimate);
-    // Step 4.
+    // Step 4: an integer short of 18 digits is raised to 10^17.
     if (n < lower_limit) {
         n = lower_limit;
     }
@@ -252,7 +252,8 @@ void power_table_digits_plain(std::uint64_t bits, decimal_digits& out, power_tab
         raised = true;
     }
 
-    // Step 5.
+    // Step 5: the 18-digit integer rounded to sixteen digits, with no
+    // trailing zeros, and its decimal exponent.
     put_rounded_sixteen(n, k, out);
     if (trace != nullptr) {
         *trace =

@@ -10,60 +10,55 @@
 #include "conout/edit_list.hpp"
 #include "conout/number_field_output.hpp"
 #include "numfmt/conversion.hpp"
+#include "numfmt/fixed_field.hpp"
 #include "numfmt/number_field.hpp"
-#include "numfmt/round_digits.hpp"
+#include "numfmt/text_word.hpp"
 #include "numfmt/widen.hpp"
 
 namespace arith {
 
 namespace {
 
-// The most significant digits an F field shows for a single-precision item;
-// the digit positions beyond them are written as "0".
-constexpr int real4_significant_digits = 7;
-
-// The Fw.d field of a converted record: rounded to the digits the field
-// shows, its sign and digit positions chosen, then laid out. The record is
-// rounded in place: it is the caller's own copy, and handing it over by
-// value would reload, in wide pieces, what the conversion has just stored
-// byte by byte.
+// The Fw.d field of a converted record by the plain steps: rounded to the
+// digits the field shows, its sign and digit positions chosen, then laid
+// out. The record is rounded in place: it is the caller's own copy, and
+// handing it over by value would reload, in wide pieces, what the
+// conversion has just stored byte by byte.
 void put_f_field(decimal_digits& record, std::int32_t w, std::int32_t d) {
-    const build_description& build = current_build();
-    // Keep d + k digits, but never more than a single shows.
-    const std::int32_t n = d + record.exponent;
-    if (n < 0) {
-        record.count = 0;
-    } else {
-        round_digits(record, std::min(n, static_cast<std::int32_t>(real4_significant_digits)));
-    }
-    std::int32_t k = record.exponent;
-    // The digit positions before the point: the decimal exponent, if positive.
-    std::int32_t before = k > 0 ? k : 0;
-    // A value that rounds to zero, and a negative zero, show no sign.
-    char sign = 0;
-    if (record.count == 0 || record.digits[0] == '0') {
-        k = 0;
-        before = 0;
-    } else if (record.sign == '-') {
-        sign = '-';
-    }
-    record.exponent = static_cast<std::int16_t>(k);
-    // A field with no digit positions still shows one before the point.
-    if (before == 0 && d == 0) {
-        before = 1;
-    }
-    // The layout: it refuses any text longer than the capacity, whatever
-    // the counts (a wrapped d included), so such a field is never built and
+    // The layout refuses any text longer than the capacity, whatever the
+    // counts (a wrapped d included), so such a field is never built and
     // becomes asterisks. A width above the capacity is no problem: the field
     // is its blanks, kept as a count, then a text within the capacity.
-    const field_request request{.sign = sign,
-                                .before = before,
-                                .after = d,
-                                .exponent_digits = 0,
-                                .exponent_letter = 0,
-                                .width = w,
-                                .capacity = build.field_capacity};
+    const field_request request = fixed_field_request(record, w, d, current_build().field_capacity);
     (void)put_number_field(record, request, 0, wider_text::asterisks, [](std::int32_t) {});
+}
+
+// The same field of a record of digits, made whole in a word where it is
+// short (see short_fixed_field) and the record has room for it: the word is
+// stored at the field's end, over the blanks before it. Any other field
+// takes the plain steps.
+void put_f_field_of_digits(decimal_digits& record, std::int32_t w, std::int32_t d) {
+    const short_fixed_text field = short_fixed_field(record, w, d, current_build().field_capacity);
+    if (field.kind == short_field::asterisks) {
+        put_repeated(static_cast<std::size_t>(w), '*');
+        return;
+    }
+    if (field.kind == short_field::text) {
+        // The word holds the text and, in front of it, the blanks up to
+        // eight characters; a wider field has the rest of its blanks first.
+        const std::int32_t in_word = w < 8 ? w : 8;
+        const std::int32_t blanks = in_word - field.length;
+        const std::uint64_t word =
+            field.text << (8 * blanks) | (blank_word & ((1ull << (8 * blanks)) - 1));
+        const auto width = static_cast<std::size_t>(w);
+        if (char* to = record_room(width < 8 ? 8 : width); to != nullptr) {
+            fill_bytes(to, width - static_cast<std::size_t>(in_word), ' ');
+            store_text_word(to + (w - in_word), word);
+            take_record_room(width);
+            return;
+        }
+    }
+    put_f_field(record, w, d);
 }
 
 } // namespace
@@ -96,7 +91,7 @@ void formatted_write_real4(Real value) {
     // Widen the item and convert it to decimal digits.
     conversion_result converted = to_decimal_digits_bits(double_bits_from_real(value.bits), build);
     if (converted.ok) {
-        put_f_field(converted.record, w, d);
+        put_f_field_of_digits(converted.record, w, d);
         return;
     }
     if (build.writes_marker_fields) {

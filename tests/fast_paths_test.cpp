@@ -1,8 +1,8 @@
 // The fast paths of the number paths against the plain steps they stand in
 // for, over seeded values and the edges of each path: the ordinary extended
 // product and integer, the straight paths of both conversion methods, the
-// sixteen digits at once, the rounding to sixteen and the digit positions in
-// whole words.
+// sixteen digits at once, the rounding to sixteen, the digit positions in
+// whole words and the short F field made in a word.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -13,11 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "base/build.hpp"
+#include "numfmt/conversion.hpp"
 #include "numfmt/digit_pairs.hpp"
+#include "numfmt/fixed_field.hpp"
 #include "numfmt/number_field.hpp"
 #include "numfmt/octal_powers_method.hpp"
 #include "numfmt/power_table_method.hpp"
 #include "numfmt/sixteen_digits.hpp"
+#include "numfmt/text_word.hpp"
 #include "numfmt/widen.hpp"
 #include "realops/extended.hpp"
 #include "realops/ordinary_product.hpp"
@@ -411,6 +415,146 @@ TEST(FastPaths, DigitPositionsAtTheirEdges) {
     }
     expect_same_field(arith::test_support::make_record("", 0), {0, 0, 7, 0, 0, 16, 255});
     expect_same_field(arith::test_support::make_record("0", 0), {0, 1, 0, 0, 0, 2, 255});
+}
+
+// ---------------------------------------------------------------------------
+// The short F field in a word against the plain steps and the layout.
+
+// The field as the plain steps make it: the rounded record laid out, or
+// asterisks where it cannot be laid out in the width.
+std::string plain_fixed_field(arith::decimal_digits record, std::int32_t w, std::int32_t d,
+                              std::int32_t capacity) {
+    const arith::field_request request = arith::fixed_field_request(record, w, d, capacity);
+    arith::field_text text{};
+    if (arith::layout_number_field(record, request, text) && text.total() == w) {
+        return std::string(static_cast<std::size_t>(text.leading_blanks), ' ') +
+               std::string(text.body, static_cast<std::size_t>(text.length));
+    }
+    return std::string(static_cast<std::size_t>(w > 0 ? w : 0), '*');
+}
+
+// The same field from the word, or "other" where it is not short.
+std::string short_fixed(const arith::decimal_digits& record, std::int32_t w, std::int32_t d,
+                        std::int32_t capacity) {
+    const arith::short_fixed_text field = arith::short_fixed_field(record, w, d, capacity);
+    switch (field.kind) {
+    case arith::short_field::other:
+        return "other";
+    case arith::short_field::asterisks:
+        return std::string(static_cast<std::size_t>(w), '*');
+    case arith::short_field::text:
+        break;
+    }
+    std::string text(static_cast<std::size_t>(w - field.length), ' ');
+    for (std::int32_t index = 0; index < field.length; ++index) {
+        text += static_cast<char>(field.text >> (8 * index));
+    }
+    // No byte of the word past the text is set.
+    EXPECT_EQ(field.length == 8 ? 0 : field.text >> (8 * field.length), 0u);
+    return text;
+}
+
+// Every field of the record for w from 0 to 20 and d from 0 to 10 that is
+// short is the plain one; a field of width 8 or less (d at most 8) is always
+// short. Returns how many were short.
+int expect_short_fields_plain(const arith::decimal_digits& record, std::int32_t capacity) {
+    int short_fields = 0;
+    for (std::int32_t w = 0; w <= 20; ++w) {
+        for (std::int32_t d = 0; d <= 10; ++d) {
+            const std::string fast = short_fixed(record, w, d, capacity);
+            if (fast == "other") {
+                EXPECT_FALSE(w <= 8 && d <= 8) << arith::test_support::digit_text(record) << " e"
+                                               << record.exponent << " F" << w << "." << d;
+                continue;
+            }
+            ++short_fields;
+            EXPECT_EQ(fast, plain_fixed_field(record, w, d, capacity))
+                << "'" << arith::test_support::digit_text(record) << "' e" << record.exponent
+                << " sign '" << record.sign << "' F" << w << "." << d << " capacity " << capacity;
+        }
+    }
+    return short_fields;
+}
+
+TEST(FastPaths, ShortFixedFieldIsThePlainOneForConvertedSingles) {
+    // The records the F item gets: the conversions of seeded singles of
+    // every magnitude, by both methods, with both capacities.
+    std::mt19937 engine(23);
+    int short_fields = 0;
+    for (int i = 0; i < seeded_cases / 50; ++i) {
+        const std::uint32_t bits = static_cast<std::uint32_t>(engine());
+        const arith::build_description& build =
+            i % 2 == 0 ? arith::arithtest_build : arith::arithtest2_build;
+        const arith::conversion_result converted =
+            arith::to_decimal_digits_bits(arith::double_bits_from_real(bits), build);
+        if (!converted.ok) {
+            continue;
+        }
+        short_fields += expect_short_fields_plain(converted.record, build.field_capacity);
+        if (HasFailure()) {
+            return;
+        }
+    }
+    EXPECT_GT(short_fields, seeded_cases);
+}
+
+TEST(FastPaths, ShortFixedFieldAtItsEdges) {
+    // Raises that run through nines, up to a carry out of every shown digit;
+    // dropped digits just below and at five; records shorter than eight
+    // digits (the filler past the count must not be read as digits); zero;
+    // nothing kept; every exponent from far below the field to past it.
+    const std::string records[] = {
+        "9999999999999999",
+        "99999995",
+        "9999999",
+        "99999994",
+        "95",
+        "949999",
+        "5",
+        "4999999999999999",
+        "5000000000000001",
+        "1",
+        "45",
+        "123456789",
+        "12345675",
+        "1234567",
+        "0",
+        "",
+    };
+    for (const std::string& digits : records) {
+        for (int exponent = -12; exponent <= 12; ++exponent) {
+            for (const char sign : {' ', '-'}) {
+                for (const std::int32_t capacity : {255, 136, 5}) {
+                    expect_short_fields_plain(
+                        arith::test_support::make_record(digits, exponent, sign), capacity);
+                }
+            }
+        }
+        if (HasFailure()) {
+            return;
+        }
+    }
+    // A few fields written out: a raise carried to one place more, a value
+    // that rounds to zero losing its sign, and a number too wide.
+    const auto record = [](const std::string& digits, int exponent, char sign) {
+        return arith::test_support::make_record(digits, exponent, sign);
+    };
+    EXPECT_EQ(short_fixed(record("99999995", 1, '-'), 8, 3, 255), " -10.000");
+    EXPECT_EQ(short_fixed(record("9996", 0, ' '), 8, 3, 255), "   1.000");
+    EXPECT_EQ(short_fixed(record("4", -3, '-'), 8, 3, 255), "    .000");
+    EXPECT_EQ(short_fixed(record("5", -3, '-'), 8, 3, 255), "   -.001");
+    EXPECT_EQ(short_fixed(record("45", 1, ' '), 8, 3, 255), "   4.500");
+    EXPECT_EQ(short_fixed(record("5", 0, ' '), 3, 0, 255), " 1.");
+    EXPECT_EQ(short_fixed(record("1", 5, '-'), 8, 3, 255), "********");
+}
+
+TEST(FastPaths, TextWordsKeepTheirCharactersInOrder) {
+    // The first character is the lowest byte, on a host of either order.
+    char stored[9] = {};
+    arith::store_text_word(stored, 0x3837363534333231ull);
+    EXPECT_STREQ(stored, "12345678");
+    EXPECT_EQ(arith::load_text_word("ABCDEFGH"), 0x4847464544434241ull);
+    EXPECT_EQ(arith::bytes_reversed(0x0102030405060708ull), 0x0807060504030201ull);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "base/bit_layout.hpp"
+#include "numfmt/fraction_digits.hpp"
 #include "numfmt/powers_of_ten.hpp"
 #include "numfmt/sixteen_digits.hpp"
 #include "realops/extended.hpp"
@@ -18,10 +19,9 @@ using fraction_word = uint128;
 // 1 - 922 * 2^-64: the significand 2^64 - 922 at binary exponent -1.
 constexpr extended digit_limit{0 - 922ull, extended_layout::pack(false, extended_layout::bias - 1)};
 
-// The digit fraction is fixed point with its point above bit 124: a value
-// below 1 times ten stays below 2^128, and the 922 * 2^-64 bias and any y of
-// at least 2^-60 are exact in it.
-constexpr int point = 124;
+// The digit fraction is fixed point with its point above bit 124: the
+// 922 * 2^-64 bias and any y of at least 2^-60 are exact in it.
+constexpr int point = digit_fraction_point;
 constexpr fraction_word bias = static_cast<fraction_word>(922) << (point - 64);
 
 void put_digits_of_scaled(extended y, std::int32_t k, decimal_digits& out);
@@ -138,30 +138,15 @@ void put_digits_of_scaled(extended y, std::int32_t k, decimal_digits& out) {
         fraction = y.significand >> -shift;
     }
     fraction += bias;
-    // floor(fraction * 10^16 / 2^124): the sixteen digits of repeated
-    // multiplication by ten, in one product.
-    constexpr std::uint64_t ten_to_16 = 10000000000000000ull;
-    const std::uint64_t hi = static_cast<std::uint64_t>(fraction >> 64);
-    const std::uint64_t lo = static_cast<std::uint64_t>(fraction);
-    const fraction_word low_product = static_cast<fraction_word>(lo) * ten_to_16;
-    const fraction_word upper = static_cast<fraction_word>(hi) * ten_to_16 + (low_product >> 64);
-    const std::uint64_t all = static_cast<std::uint64_t>(upper >> (point - 64));
-    // The first eight of the sixteen, floor(fraction * 10^8 / 2^124), by a
-    // product of their own made alongside (a floor of a floor divided by
-    // 10^8 is the floor of the whole divided by it), so that neither half
-    // waits for a division of `all`. The plain split, which made a conversion
-    // about 0.6 ns slower (17.5 to 18.3 ns against 16.9 to 17.8):
-    //     put_sixteen_digits(all, out.digits)
-    constexpr std::uint64_t ten_to_8 = 100000000ull;
-    const fraction_word low_eight = static_cast<fraction_word>(lo) * ten_to_8;
-    const fraction_word upper_eight = static_cast<fraction_word>(hi) * ten_to_8 + (low_eight >> 64);
-    const std::uint64_t first_eight = static_cast<std::uint64_t>(upper_eight >> (point - 64));
-    const std::uint64_t last_eight = all - first_eight * ten_to_8;
+    // The sixteen digits in two halves of eight, each made by a product of
+    // its own. The plain form, about 0.6 ns slower per conversion (17.5 to
+    // 18.3 ns against 16.9 to 17.8):
+    //     put_sixteen_digits(sixteen_digits_of_fraction(fraction), out.digits)
+    const eight_digit_halves halves = split_sixteen_digits_of_fraction(fraction);
 
     // Step 5: no trailing zeros (the first digit is at least 1).
-    out.count = static_cast<std::uint8_t>(
-        put_sixteen_digits_of(static_cast<std::uint32_t>(first_eight),
-                              static_cast<std::uint32_t>(last_eight), out.digits));
+    out.count =
+        static_cast<std::uint8_t>(put_sixteen_digits_of(halves.first, halves.last, out.digits));
     out.exponent = static_cast<std::int16_t>(k);
 }
 

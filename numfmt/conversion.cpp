@@ -56,9 +56,11 @@ conversion_result to_decimal_digits_bits(std::uint64_t bits, const build_descrip
     result.record.sign = ' ';
     result.record.exponent = 0;
 
-    // Step 1: zero of either sign is "0" with a blank sign.
+    // Step 1: zero of either sign is "0" with a blank sign; the rest of the
+    // sixteen are "0" too, as for every number.
     if ((bits & layout::magnitude_mask) == 0) {
-        set_text(result.record, "0", 1);
+        set_text(result.record, "0000000000000000", 16);
+        result.record.count = 1;
         result.ok = true;
         return result;
     }

@@ -8,6 +8,8 @@
 
 namespace arith {
 
+// For a number, the first sixteen characters of the record's digits are all
+// digits: past the count they are the trailing zeros the count leaves out.
 struct conversion_result {
     decimal_digits record; // on failure: the five-character marker as its digits
     bool ok;               // false for a NaN or an infinity

@@ -13,14 +13,9 @@ constexpr std::int32_t body_size = static_cast<std::int32_t>(sizeof(field_text{}
 
 // The first eight digits of a record of digits as lanes of 0 to 9, one a
 // byte, the first digit in the highest byte: an addition then carries from
-// each digit into the one before it, as on paper. Characters past the
-// record's count are taken as "0". Every kept character is a digit, at least
-// "0", so the subtraction borrows only in the bytes above them, which are
-// cleared.
+// each digit into the one before it, as on paper.
 std::uint64_t leading_digit_lanes(const decimal_digits& record) {
-    const auto count = static_cast<std::uint32_t>(record.count);
-    const std::uint64_t kept = count >= 8 ? ~0ull : (1ull << (8 * count)) - 1;
-    return bytes_reversed((load_text_word(record.digits) - zero_word) & kept);
+    return bytes_reversed(load_text_word(record.digits) - zero_word);
 }
 
 } // namespace

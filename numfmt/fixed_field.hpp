@@ -36,11 +36,12 @@ struct short_fixed_text {
 };
 
 // The same field made whole in a word, without touching the record, for the
-// fields that have a width and d of at most 8 and a record of digits (not a
-// marker text): a number whose text, its sign included, is at most eight
-// characters, and any number too wide for the width. Every other field is
-// `other`. The text is what the plain steps and the layout would give, with
-// the blanks before it (w - length) left to the caller.
+// fields that have a width and d of at most 8 and a record whose first
+// eight characters are digits, past its count too, as a conversion leaves
+// the record of a number (not a marker text): a number whose text, its sign included, is at most
+// eight characters, and any number too wide for the width. Every other field is `other`. The text
+// is what the plain steps and the layout would give, with the blanks before it (w - length) left to
+// the caller.
 //
 // The plain steps round the characters of the record (a loop over trailing
 // nines, another over trailing zeros) and lay the positions out one by one

@@ -31,6 +31,10 @@ void expect_digits(const build_description& build, const digits_case& c) {
     const arith::conversion_result result = arith::to_decimal_digits_bits(c.bits, build);
     EXPECT_TRUE(result.ok) << c.what << " in " << build.name;
     EXPECT_EQ(digit_text(result.record), c.digits) << c.what << " in " << build.name;
+    // Past the count, up to sixteen, the digits are the dropped zeros.
+    std::string sixteen = c.digits;
+    sixteen.resize(16, '0');
+    EXPECT_EQ(std::string(result.record.digits, 16), sixteen) << c.what << " in " << build.name;
     EXPECT_EQ(result.record.exponent, c.exponent) << c.what << " in " << build.name;
     EXPECT_EQ(result.record.sign, c.sign) << c.what << " in " << build.name;
 }

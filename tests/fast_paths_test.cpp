@@ -501,7 +501,7 @@ TEST(FastPaths, ShortFixedFieldIsThePlainOneForConvertedSingles) {
 TEST(FastPaths, ShortFixedFieldAtItsEdges) {
     // Raises that run through nines, up to a carry out of every shown digit;
     // dropped digits just below and at five; records shorter than eight
-    // digits (the filler past the count must not be read as digits); zero;
+    // digits, with "0" past the count as a conversion leaves them; zero;
     // nothing kept; every exponent from far below the field to past it.
     const std::string records[] = {
         "9999999999999999",
@@ -526,7 +526,7 @@ TEST(FastPaths, ShortFixedFieldAtItsEdges) {
             for (const char sign : {' ', '-'}) {
                 for (const std::int32_t capacity : {255, 136, 5}) {
                     expect_short_fields_plain(
-                        arith::test_support::make_record(digits, exponent, sign), capacity);
+                        arith::test_support::make_record(digits, exponent, sign, '0'), capacity);
                 }
             }
         }
@@ -537,7 +537,7 @@ TEST(FastPaths, ShortFixedFieldAtItsEdges) {
     // A few fields written out: a raise carried to one place more, a value
     // that rounds to zero losing its sign, and a number too wide.
     const auto record = [](const std::string& digits, int exponent, char sign) {
-        return arith::test_support::make_record(digits, exponent, sign);
+        return arith::test_support::make_record(digits, exponent, sign, '0');
     };
     EXPECT_EQ(short_fixed(record("99999995", 1, '-'), 8, 3, 255), " -10.000");
     EXPECT_EQ(short_fixed(record("9996", 0, ' '), 8, 3, 255), "   1.000");

@@ -252,7 +252,7 @@ void replay_effects(const walk_effects& effects) {
     }
 }
 
-// A remembered walk that changes the record: its effects, then its state.
+// A remembered walk that ends a record: its effects, then its state.
 [[gnu::noinline]] void replay_and_take(edit_list_state& s, const remembered_walk& known) {
     replay_effects(known.effects);
     s.walk = known.after;
@@ -299,8 +299,8 @@ namespace {
 
 // The walk to the next F descriptor, through the memo where it can. With
 // `state_read` false nothing reads the state the walk leaves before the
-// next start replaces it, and a remembered one that leaves the record alone
-// is put off instead of copied in: about 1 ns a statement of one item (its
+// next start replaces it, and a remembered one that ends no record is put
+// off instead of copied in: about 1 ns a statement of one item (its
 // lead over an item of a long statement fell from about 3 ns to 1 to 2 ns).
 inline void walk_to_next(edit_list_state& s, bool state_read) {
     // An F descriptor with repeats left serves this item too, with no walk.
@@ -312,13 +312,18 @@ inline void walk_to_next(edit_list_state& s, bool state_read) {
         return;
     }
     if (const remembered_walk* known = recall_edit_list_walk(s); known != nullptr) {
-        // Most remembered walks leave the record as it is (replay_effects
-        // would do nothing): taking their state is then all there is to
-        // do, with no call, so that this path saves no registers. The
-        // plain form, `replay_effects(known->effects); s.walk =
-        // known->after;` for every walk, costs about 1 ns a statement of one item
-        // (51.5 against 50.1 ns).
-        if (known->effects.blanks == 0 && known->effects.records_ended == 0) {
+        // Most remembered walks end no record: they leave it as it is or
+        // put the blanks of an X descriptor (replay_effects reduced to
+        // those), and taking their state is then all there is to do, with
+        // no call, so that this path saves no registers. The plain form,
+        // `replay_effects(known->effects); s.walk = known->after;` for every
+        // walk, cost about 1 ns a statement of one item (51.5 against 50.1
+        // ns), and the walk over "1x" through the call about 1 ns more
+        // (40.5 against 39.7 ns).
+        if (known->effects.records_ended == 0) {
+            if (known->effects.blanks != 0) {
+                put_blanks(static_cast<std::size_t>(known->effects.blanks));
+            }
             if (state_read) {
                 s.walk = known->after;
             } else {

@@ -68,8 +68,8 @@ bool edit_list_start_deferred();
 // True while any remembered walk state `s.walk` stands for is not yet copied
 // in: a recalled start's, or the one put off below.
 bool edit_list_walk_state_deferred();
-// `known`, just recalled, is the end operation's walk and leaves the record
-// alone: its after state becomes `s.walk` from here on without being copied
+// `known`, just recalled, is the end operation's walk, which ends no record
+// (its blanks already replayed): its after state becomes `s.walk` from here on without being copied
 // in, until something reads `s.walk` (take_deferred_edit_list_start, which
 // copies in whichever state is put off) or a start replaces it.
 void put_off_edit_list_walk_state(const remembered_walk& known);

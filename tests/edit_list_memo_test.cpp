@@ -464,9 +464,10 @@ TEST(EditListMemo, ARecalledStartPutOffIsTheStateAStartMakes) {
 }
 
 // The state the end operation's walk leaves is put off when it is taken
-// through the memo and changes nothing in the record; copied in, it is the
-// state the walk as written leaves. A walk that puts blanks, and an item
-// served by a descriptor's repeats, copy it in as before.
+// through the memo (it ends no record: it stops at the outer parenthesis),
+// also when it puts blanks; copied in, it is the state the walk as written
+// leaves. An end served by a descriptor's repeats makes no walk and changes
+// the state in place.
 struct end_state_case {
     const char* list;
     bool put_off;
@@ -475,9 +476,9 @@ struct end_state_case {
 TEST(EditListMemo, AnEndWalkPutOffIsTheStateTheWalkLeaves) {
     const end_state_case cases[] = {{"(1x,f8.3)", true},
                                     {"(f5.1,f6.2)", true},
-                                    {"(2(f5.1,2x))", false},
+                                    {"(2(f5.1,2x))", true},
                                     {"(3f6.2)", false},
-                                    {"(f4.1,3x)", false}};
+                                    {"(f4.1,3x)", true}};
     for (const end_state_case& c : cases) {
         SCOPED_TRACE(c.list);
         console_capture capture(arithtest_build);

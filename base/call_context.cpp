@@ -6,6 +6,7 @@ namespace arith {
 
 namespace call_context_detail {
 unsigned open_calls = 0;
+std::uintptr_t entry_frame = 0;
 } // namespace call_context_detail
 
 namespace {
@@ -31,23 +32,11 @@ std::uintptr_t statement_frame = 0;
 // that the many calls that end well pay for one store. The plain form, a
 // snapshot of the statement's words and frame with the entry frame at each
 // outermost entry, costs about 0.5 ns a statement of one item more.
-std::uintptr_t entry_frame = 0;
+using call_context_detail::entry_frame;
 
 std::uintptr_t frame_address(const void* frame) {
     return reinterpret_cast<std::uintptr_t>(frame);
 }
-
-// Declares `name` as the address of the current function's frame. Without
-// the compiler's frame builtin it is the address of a local object instead,
-// which lies in the same frame a fixed distance from its base, so the depths
-// worked out from it are as steady from run to run.
-#if defined(__GNUC__) || defined(__clang__)
-#define ARITH_CURRENT_FRAME(name) const void* const name = __builtin_frame_address(0)
-#else
-#define ARITH_CURRENT_FRAME(name)                                                                  \
-    const volatile char name##_marker = 0;                                                         \
-    const void* const name = const_cast<const char*>(&name##_marker)
-#endif
 
 std::uint16_t depth_of(std::uintptr_t position) {
     if (stack_base == 0 || position == 0) {

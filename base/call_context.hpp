@@ -20,9 +20,24 @@ namespace call_context_detail {
 // Run-time calls entered and not yet returned: 1 or more from the outermost
 // call's entry to its return.
 extern unsigned open_calls;
-// Records the context at the outermost run-time call's entry. Never inlined:
-// its own frame is the entry the report measures.
+// Where the outermost run-time call's frame is: the report works the entry
+// depth out from it.
+extern std::uintptr_t entry_frame;
+// Records the context where no run-time call is open. Never inlined: its own
+// frame is the entry the report measures.
 [[gnu::noinline]] void record_entry_context();
+
+// The address of the frame of the function this is written in. Without the
+// compiler's frame builtin it is the address of a local object instead,
+// which lies in the same frame a fixed distance from its base, so the depths
+// worked out from it are as steady from run to run.
+#if defined(__GNUC__) || defined(__clang__)
+#define ARITH_CURRENT_FRAME(name) const void* const name = __builtin_frame_address(0)
+#else
+#define ARITH_CURRENT_FRAME(name)                                                                  \
+    const volatile char name##_marker = 0;                                                         \
+    const void* const name = const_cast<const char*>(&name##_marker)
+#endif
 } // namespace call_context_detail
 
 // The caller names its statement before each one.
@@ -53,7 +68,14 @@ class call_scope {
   public:
     call_scope() {
         if (call_context_detail::open_calls++ == 0) {
-            call_context_detail::record_entry_context();
+            // The frame of the operation this scope is in, where the
+            // constructor is inlined into it (in an unoptimised build its
+            // own frame, a fixed distance below). The plain form, the call
+            // `record_entry_context()`, which measures its own frame, costs
+            // about 1 ns a statement of one item more (39.7 against 38 to
+            // 38.7 ns): three calls.
+            ARITH_CURRENT_FRAME(frame);
+            call_context_detail::entry_frame = reinterpret_cast<std::uintptr_t>(frame);
         }
     }
     ~call_scope() { --call_context_detail::open_calls; }

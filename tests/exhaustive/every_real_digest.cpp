@@ -36,15 +36,21 @@
 // status goes into the digest and the slice goes on, in a new worker, on a
 // fresh console; the count of such statements goes to standard error.
 //
-// The test preset's build is optimised (RelWithDebInfo with link-time
-// optimisation), and on 15 cores the whole run takes about NN_MINUTES minutes. On this
-// tree's commit that added the item paths it printed
+// It is built by the test preset, whose build is optimised (RelWithDebInfo
+// with link-time optimisation): `cmake --workflow --preset test`, then
+// `build/tests/arith_every_real_digest`. On 15 cores the whole run takes about
+// two and a half minutes, the item paths alone (`--paths items`) about one
+// and a half. The reference lines, from the tree as it was when the item
+// paths came in:
 //   conversion arithtest   59D6B8FF8C112F34
 //   conversion arithtest2  86C61E0FB92AE575
 //   multiply               98074630AB4EBD23
 //   divide                 42F81ABB0E9414F6
 //   add                    E01F013A0F7C72E5
-//   ITEM_DIGESTS
+//   F8.3 item arithtest    28CE93AD93D24B47
+//   F8.3 item arithtest2   2D42213488B47B1A
+//   list item arithtest    CFD1289537E55B1C
+//   list item arithtest2   0906272594C1124A
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@
 #include "base/build.hpp"
 #include "conout/console_unit.hpp"
 #include "conout/formatted_output.hpp"
+#include "numfmt/conversion.hpp"
+#include "numfmt/fixed_field.hpp"
+#include "numfmt/number_field.hpp"
+#include "numfmt/widen.hpp"
 #include "runtime/guard.hpp"
 #include "support/capture.hpp"
 
@@ -307,6 +312,60 @@ TEST_F(FormattedOutput, FieldCapacity) {
             << build->name;
         EXPECT_EQ(write(*build, "(126x,f8.3)", {bits(-80.0f)}), records({blanks(126) + " -80.000"}))
             << build->name;
+    }
+}
+
+// The field laid out by the plain steps: the rounded record in the layout,
+// or w asterisks where it cannot be laid out in the width.
+std::string plain_field(std::uint32_t value, std::int32_t w, std::int32_t d,
+                        const build_description& build) {
+    conversion_result converted = to_decimal_digits_bits(double_bits_from_real(value), build);
+    const field_request request = fixed_field_request(converted.record, w, d, build.field_capacity);
+    field_text text{};
+    if (layout_number_field(converted.record, request, text) && text.total() == w) {
+        return std::string(static_cast<std::size_t>(text.leading_blanks), ' ') +
+               std::string(text.body, static_cast<std::size_t>(text.length));
+    }
+    return std::string(static_cast<std::size_t>(w), '*');
+}
+
+// Every F field of widths 1 to 20 and d from 0 to 10 is the plain layout's,
+// wherever it lands in the record: at the start, in the middle, with just
+// eight bytes left in the record buffer, and with fewer than eight, where
+// no field is built in place. The values: seeded numbers of every
+// magnitude, and numbers whose rounding carries.
+TEST_F(FormattedOutput, FieldsOfEveryShortWidthAreThePlainLayout) {
+    std::vector<std::uint32_t> values = {
+        bits(4.5f),     bits(-4.5f), bits(0.0f),       bits(-0.0f),  bits(9.9996f), bits(-0.0005f),
+        bits(0.00049f), bits(99.5f), bits(-999999.9f), bits(1e-30f), bits(3e38f),   0x00000001u};
+    std::mt19937 engine(31);
+    while (values.size() < 48) {
+        const auto pattern = static_cast<std::uint32_t>(engine());
+        if ((pattern & 0x7F800000u) != 0x7F800000u) { // a number
+            values.push_back(pattern);
+        }
+    }
+    for (const build_description* build : both_builds) {
+        for (const int lead : {1, 60, 120, 124}) {
+            for (std::int32_t w = 1; w <= 20; ++w) {
+                for (std::int32_t d = 0; d <= 10; ++d) {
+                    const std::string list = "(" + std::to_string(lead) + "x,f" +
+                                             std::to_string(w) + "." + std::to_string(d) + ")";
+                    console_capture capture(*build);
+                    console_state = console_state_kind::after_output;
+                    for (const std::uint32_t value : values) {
+                        capture.clear();
+                        formatted_write_begin(0, 0, 32767, list.data(), list.size());
+                        formatted_write_real4(Real{value});
+                        formatted_write_end();
+                        ASSERT_EQ(capture.bytes(),
+                                  "\r\n" + std::string(static_cast<std::size_t>(lead - 1), ' ') +
+                                      plain_field(value, w, d, *build))
+                            << build->name << " " << list << " " << std::hex << value;
+                    }
+                }
+            }
+        }
     }
 }
 

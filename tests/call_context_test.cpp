@@ -34,6 +34,15 @@ observed observe() {
     after_inner = innermost;
 }
 
+// The same operation entered from a function's frame, as a statement of the
+// self-test is: below the frame that marked the base, which was its
+// caller's sibling.
+[[gnu::noinline]] void from_a_statement(int nesting, observed& innermost, observed& after_inner) {
+    volatile char local = 0;
+    nested_operation(nesting, innermost, after_inner);
+    static_cast<void>(local);
+}
+
 // The same operation entered from a deeper frame.
 [[gnu::noinline]] void from_deeper(int nesting, observed& innermost, observed& after_inner) {
     volatile char padding[256] = {};
@@ -48,15 +57,15 @@ class CallContext : public ::testing::Test {
 };
 
 TEST_F(CallContext, OnlyTheOutermostCallRecordsAndOnlyWhileItIsOpen) {
-    // The base is marked from a frame beside the operations' own, so that
-    // their entries lie below it.
+    // The base is marked from a frame beside the statements' own, so that
+    // the operations' entries lie below it.
     mark_stack_base();
     set_calling_statement(1, 7);
     EXPECT_FALSE(call_context_recorded());
 
     observed once{};
     observed once_after{};
-    nested_operation(1, once, once_after);
+    from_a_statement(1, once, once_after);
     EXPECT_TRUE(once.recorded);
     EXPECT_EQ(once.words.sequence, 1u);
     EXPECT_EQ(once.words.statement, 7u);
@@ -68,7 +77,7 @@ TEST_F(CallContext, OnlyTheOutermostCallRecordsAndOnlyWhileItIsOpen) {
     // after the inner ones returned.
     observed inner{};
     observed after{};
-    nested_operation(3, inner, after);
+    from_a_statement(3, inner, after);
     EXPECT_TRUE(inner.recorded);
     EXPECT_TRUE(after.recorded);
     EXPECT_EQ(inner.words.entry_depth, once.words.entry_depth);

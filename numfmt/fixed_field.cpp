@@ -80,8 +80,8 @@ short_fixed_text short_fixed_field(const decimal_digits& record, std::int32_t w,
         carried = raised < biased;
         const std::uint64_t still_biased = (raised >> 7) & 0x0101010101010101ull;
         const std::uint64_t shown_lanes = shown == 0 ? 0 : ~0ull << (8 * (8 - shown));
-        lanes = ((raised - still_biased * 0xF6) & shown_lanes) | static_cast<std::uint64_t>(carried)
-                                                                     << 56;
+        const std::uint64_t carried_one = static_cast<std::uint64_t>(carried) << 56;
+        lanes = ((raised - still_biased * 0xF6) & shown_lanes) | carried_one;
     }
     const bool zero = lanes == 0;
     const std::int32_t places = zero ? 0 : k + (carried ? 1 : 0);

@@ -9,8 +9,6 @@ namespace arith {
 
 namespace {
 
-constexpr std::int32_t body_size = static_cast<std::int32_t>(sizeof(field_text{}.body));
-
 // The first eight digits of a record of digits as lanes of 0 to 9, one a
 // byte, the first digit in the highest byte: an addition then carries from
 // each digit into the one before it, as on paper.
@@ -93,7 +91,7 @@ short_fixed_text short_fixed_field(const decimal_digits& record, std::int32_t w,
     const std::int32_t positions = before + d;
     const bool negative = !zero && record.sign == '-';
     const std::int32_t length = (negative ? 1 : 0) + positions + 1;
-    if (length > w || length > std::min(capacity, body_size)) {
+    if (length > w || length > std::min(capacity, field_body_size)) {
         return short_fixed_text{.kind = short_field::asterisks, .length = 0, .text = 0};
     }
     if (length > 8) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "numfmt/sixteen_digits.hpp"
 #include "realops/uint128.hpp"
 
 namespace arith {
@@ -45,13 +46,13 @@ struct eight_digit_halves {
 // that of the sixteen (a floor of a floor divided by 10^8 is the floor of the
 // whole divided by it), so that neither half waits for a division of the
 // sixteen. The plain split divides:
-//     first = sixteen_digits_of_fraction(fraction) / 100000000
-//     last = sixteen_digits_of_fraction(fraction) % 100000000
+//     first = sixteen_digits_of_fraction(fraction) / 10^8
+//     last = sixteen_digits_of_fraction(fraction) % 10^8
 constexpr eight_digit_halves split_sixteen_digits_of_fraction(uint128 fraction) {
-    constexpr std::uint64_t ten_to_8 = 100000000ull;
     const std::uint64_t all = sixteen_digits_of_fraction(fraction);
-    const std::uint64_t first = fraction_detail::scaled_floor(fraction, ten_to_8);
-    return {static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(all - first * ten_to_8)};
+    const std::uint64_t first = fraction_detail::scaled_floor(fraction, eight_digit_split);
+    return {static_cast<std::uint32_t>(first),
+            static_cast<std::uint32_t>(all - first * eight_digit_split)};
 }
 
 } // namespace arith

@@ -1,15 +1,14 @@
 #include "numfmt/number_field.hpp"
 
-#include <bit>
 #include <cstring>
 
 #include "numfmt/fill_bytes.hpp"
+#include "numfmt/text_word.hpp"
 
 namespace arith {
 
 namespace {
 
-constexpr std::int32_t body_size = static_cast<std::int32_t>(sizeof(field_text{}.body));
 constexpr std::int32_t digit_capacity = static_cast<std::int32_t>(sizeof(decimal_digits{}.digits));
 constexpr std::int32_t body_scratch = static_cast<std::int32_t>(number_field_scratch);
 
@@ -52,23 +51,24 @@ std::int32_t measure_body(const decimal_digits& record, const field_request& req
     // The body is built in a fixed area: a capacity above it is the area's
     // size. Each count is bounded by it before they are added, so the sum
     // below stays far from the 32-bit limit.
-    const std::int32_t capacity = request.capacity < body_size ? request.capacity : body_size;
-    if (before > body_size || after > body_size || exponent_digits > body_size) {
+    const std::int32_t capacity =
+        request.capacity < field_body_size ? request.capacity : field_body_size;
+    if (before > field_body_size || after > field_body_size || exponent_digits > field_body_size) {
         return -1;
     }
-    // Step 1: sign, letter, exponent sign, the digit positions, the exponent
+    // The length: sign, letter, exponent sign, the digit positions, the exponent
     // digits and the point.
     const std::int32_t length =
         (request.sign != 0 ? 1 : 0) + (request.exponent_letter != 0 ? 1 : 0) +
         (exponent_digits > 0 ? 1 : 0) + before + after + exponent_digits + 1;
-    // Step 2: the printed exponent counts from the last place before the
+    // The printed exponent counts from the last place before the
     // point; zero prints exponent 0.
     const std::int32_t count = record.count > digit_capacity ? digit_capacity : record.count;
     const std::int32_t k = record.exponent;
     const bool zero = count > 0 && record.digits[0] == '0';
     const std::int32_t printed = zero ? 0 : k - before;
     const std::int32_t magnitude = printed < 0 ? -printed : printed;
-    // Step 3: it must fit the capacity, and without an exponent every
+    // It must fit the capacity, and without an exponent every
     // integer digit needs a place before the point.
     if (length > capacity) {
         return -1;
@@ -80,35 +80,29 @@ std::int32_t measure_body(const decimal_digits& record, const field_request& req
     return length;
 }
 
-// The digit positions and the point as write_body lays them, for at most 16
-// positions,
-// written as whole words: the positions as they stand, then the same
-// positions from the B-th on once more, one place further, and the point
-// between. The positions are built in `area`: "0" everywhere, and the first
-// 16 digits of the record, those from `taken` on made "0", laid in after
-// the leading zeros. Writes up to position_scratch characters at `cursor`;
-// those past the point and the A digits after it are scratch. The positions
-// one at a time (the plain loop in write_body) cost about 10 ns more in a
-// list item, which has eight positions or more: the loop's end and the
-// choice in every position follow the value.
-constexpr std::int32_t fast_positions = 16;
+// The digit positions and the point as write_body lays them, for at most
+// fast_positions positions, written as whole words: the positions as they
+// stand, then the same positions from the one after the `before`-th on once
+// more, one place further, and the point between. The positions are built
+// in `area`: "0" everywhere, and the first 16 digits of the record, those
+// from `taken` on made "0", laid in after the leading zeros. Writes up to
+// 2 * fast_positions + 1 characters at `cursor`; those past the point and
+// the positions after it are scratch. The positions one at a time (the
+// plain loop in write_body) cost about 10 ns more in a list item, which has
+// eight positions or more: the loop's end and the choice in every position
+// follow the value.
 void put_positions_at_once(const decimal_digits& record, std::int32_t before, std::int32_t zeros,
                            std::int32_t taken, char* cursor) {
-    constexpr std::uint64_t zero_characters = 0x3030303030303030ull;
     char area[3 * fast_positions];
     std::memset(area, '0', sizeof area);
-    std::uint64_t first = 0;
-    std::uint64_t second = 0;
-    std::memcpy(&first, record.digits, 8);
-    std::memcpy(&second, record.digits + 8, 8);
     // The first character is the lowest byte: keep the `taken` lowest bytes.
     const auto t = static_cast<std::uint32_t>(taken);
     const std::uint64_t first_kept = t >= 8 ? ~0ull : (1ull << (8 * t)) - 1;
     const std::uint64_t second_kept = t >= 16 ? ~0ull : t <= 8 ? 0 : (1ull << (8 * (t - 8))) - 1;
-    first = (first & first_kept) | (zero_characters & ~first_kept);
-    second = (second & second_kept) | (zero_characters & ~second_kept);
-    std::memcpy(area + zeros, &first, 8);
-    std::memcpy(area + zeros + 8, &second, 8);
+    const std::uint64_t first = load_text_word(record.digits);
+    const std::uint64_t second = load_text_word(record.digits + 8);
+    store_text_word(area + zeros, (first & first_kept) | (zero_word & ~first_kept));
+    store_text_word(area + zeros + 8, (second & second_kept) | (zero_word & ~second_kept));
     std::memcpy(cursor, area, fast_positions);
     std::memcpy(cursor + before + 1, area + before, fast_positions);
     cursor[before] = '.';
@@ -129,8 +123,8 @@ void write_body(const decimal_digits& record, const field_request& request, cons
     cursor += request.sign != 0 ? 1 : 0;
     // The digit positions: leading zeros of a fixed-form value below
     // one in the last integer place, the record's digits, then zeros. Each
-    // position is chosen without a branch, and the positions after the B-th
-    // land one further on, leaving the point's place between.
+    // position is chosen without a branch, and the positions after the first
+    // `before` land one further on, leaving the point's place between.
     const std::int32_t positions = before + after;
     std::int32_t zeros = exponent_digits == 0 ? before - k : 0;
     if (zeros > positions) {
@@ -140,7 +134,7 @@ void write_body(const decimal_digits& record, const field_request& request, cons
     if (taken > parts.count) {
         taken = parts.count;
     }
-    if (std::endian::native == std::endian::little && scratch && positions <= fast_positions) {
+    if (scratch && positions <= fast_positions) {
         put_positions_at_once(record, before, zeros, taken, cursor);
     } else {
         for (std::int32_t place = 0; place < positions; ++place) {
@@ -182,7 +176,7 @@ bool layout_number_field(const decimal_digits& record, const field_request& requ
     // The blanks that right-align the text in the width.
     out.leading_blanks = request.width > length ? request.width - length : 0;
     // The body has room for the scratch of the fast positions after the sign.
-    static_assert(body_size >= 1 + body_scratch);
+    static_assert(field_body_size >= 1 + body_scratch);
     write_body(record, request, parts, out.body, true);
     out.length = length;
     return true;

@@ -18,6 +18,10 @@ struct field_text {
     std::int32_t total() const { return leading_blanks + length; }
 };
 
+// The longest body a field's text can have.
+inline constexpr std::int32_t field_body_size =
+    static_cast<std::int32_t>(sizeof(field_text{}.body));
+
 struct field_request {
     char sign;                    // '-' or 0 for none
     std::int32_t before;          // digit positions before the point
@@ -39,9 +43,12 @@ bool layout_number_field(const decimal_digits& record, const field_request& requ
 // record buffer) and wants the text only when it is that wide. `room` is how
 // many characters may be written at `out`, at least the width; with
 // number_field_scratch more than the width, the text is built in whole words
-// and characters past it are scratch. False, and nothing written, when the
-// number cannot be laid out or needs more than the width.
-inline constexpr std::size_t number_field_scratch = 34;
+// and characters past it are scratch: up to fast_positions digit positions,
+// written twice over, the second time one place further on, past the sign.
+// False, and nothing written, when the number cannot be laid out or needs
+// more than the width.
+inline constexpr std::int32_t fast_positions = 16;
+inline constexpr std::size_t number_field_scratch = 1 + 2 * fast_positions + 1;
 bool layout_number_field_in(const decimal_digits& record, const field_request& request, char* out,
                             std::size_t room);
 

@@ -12,58 +12,31 @@ namespace arith {
 
 namespace {
 
-constexpr extended one{extended_layout::integer_bit,
-                       extended_layout::pack(false, extended_layout::bias)};
-
 constexpr std::uint64_t lower_limit = 100000000000000000ull;        // 10^17
 constexpr std::uint64_t upper_limit = 1000000000000000000ull;       // 10^18
 constexpr std::uint64_t sixteen_digit_limit = 10000000000000000ull; // 10^16
-constexpr std::uint64_t sixteen_split = 100000000ull;               // 10^8
 
 // An estimate is never more than one too low (the scaled value starts below
 // 10^18.8), so the second scaling always lands below 10^18; the third pass
 // is only a guard.
 constexpr int pass_limit = 3;
 
-// 10^m for m >= 0, as the scaling to 18 integer digits uses it: the table's
-// powers, largest first, each taken once when it still fits into what is
-// left of m. Up to 10^399, which covers every double, the product is the
-// one worked out while building; beyond, made here.
-extended power_of_ten_product(std::int32_t m, unsigned& flags) {
-    if (static_cast<std::size_t>(m) < scaling_power_count) {
-        return scaling_powers()[static_cast<std::size_t>(m)];
-    }
-    extended product = one;
-    std::int32_t rest = m;
-    for (const power_of_ten& entry : greedy_power_table()) {
-        if (entry.power <= rest) {
-            product = extended_multiply(product, entry.value, flags);
-            rest -= entry.power;
-        }
-    }
-    assert(rest == 0 && "power beyond the table");
-    return product;
+// 10^m as the scaling to 18 integer digits uses it: the product of the
+// table's powers, largest first, each taken once when it still fits into
+// what is left of m, worked out while building. Every double's scaling is
+// within the built products: m = 18 - k lies between about -292 and 341.
+const extended& power_of_ten_product(std::int32_t m) {
+    assert(m >= 0 && static_cast<std::size_t>(m) < scaling_power_count && "power beyond the table");
+    return scaling_powers()[static_cast<std::size_t>(m)];
 }
 
 // The scaling to 18 integer digits: |x| * 10^(18 - k), or
 // |x| / 10^(k - 18), rounded to an integer.
 std::uint64_t scaled_integer(extended magnitude, std::int32_t k, unsigned& flags) {
     const std::int32_t m = 18 - k;
-    const extended scaled =
-        m >= 0 ? extended_multiply(magnitude, power_of_ten_product(m, flags), flags)
-               : extended_divide(magnitude, power_of_ten_product(-m, flags), flags);
+    const extended scaled = m >= 0 ? extended_multiply(magnitude, power_of_ten_product(m), flags)
+                                   : extended_divide(magnitude, power_of_ten_product(-m), flags);
     return extended_to_u64(scaled);
-}
-
-// Step 1's estimate for the binary exponent e. From e = -1100 to 1099, every
-// binary exponent of a double and beyond, the integer estimate has the
-// value of the extended one (the tests compare every e) and needs no
-// product; outside, the extended estimate is made.
-std::int32_t exponent_estimate(std::int32_t e) {
-    if (e < -1100 || e > 1099) {
-        return power_table_exponent_estimate(e);
-    }
-    return power_table_integer_estimate(e);
 }
 
 } // namespace
@@ -88,10 +61,10 @@ void put_rounded_sixteen(std::uint64_t n, std::int32_t k, decimal_digits& out) {
     //     kept = sixteen + (decider >= 5);
     //     if (kept == 10^16) { kept = 10^15; k += 1; }
     //     put_sixteen_digits(kept, out.digits);
-    const std::uint64_t upper = n / (100 * sixteen_split);
+    const std::uint64_t upper = n / (100 * eight_digit_split);
     const std::uint64_t lower =
-        sixteen - upper * sixteen_split + static_cast<std::uint64_t>(decider >= 5);
-    if (lower < sixteen_split) {
+        sixteen - upper * eight_digit_split + static_cast<std::uint64_t>(decider >= 5);
+    if (lower < eight_digit_split) {
         out.count = static_cast<std::uint8_t>(put_sixteen_digits_of(
             static_cast<std::uint32_t>(upper), static_cast<std::uint32_t>(lower), out.digits));
         out.exponent = static_cast<std::int16_t>(k);
@@ -129,18 +102,20 @@ bool ordinary_scaled_integer(extended magnitude, extended power, std::uint64_t& 
 }
 
 // Steps 1 to 5 for a normal |x| whose estimate asks for a scaling up by a
-// power of the built table, 10^1 to 10^399: every normal double from about 10^-381
-// up to 10^17, and so every normal single up to 10^17, about 72 % of the
-// single-precision patterns and nearly every value a program prints. The steps are the plain ones,
-// in a straight line: the estimate is the integer one, the power is read from the built table, the
-// extended product and its nearest integer are the ordinary forms, which skip the classification of
-// their operands and the flags, and the second scaling, by one power of ten less, is made alongside
-// the first. The plain steps make it only when the first integer reaches 10^18, which for random
-// values happens in about 39 % of the cases and cannot be foreseen; made anyway, it waits for
-// nothing and a wrong guess costs nothing. False, with nothing written, for any other magnitude or
-// for an outcome the plain steps handle on their own (a second integer still too large); the plain
-// steps are then taken from the start. The plain loop, with the plain product and integer, took
-// about 15 ns more per value:
+// power of the built table, 10^1 to 10^399: every normal double up to 10^17,
+// and so every normal single up to 10^17, about 72 % of the single-precision
+// patterns and nearly every value a program prints. The steps are the plain
+// ones, in a straight line: the estimate is the integer one, the power is
+// read from the built table, the extended product and its nearest integer are
+// the ordinary forms, which skip the classification of their operands and the
+// flags, and the second scaling, by one power of ten less, is made alongside
+// the first. The plain steps make it only when the first integer reaches
+// 10^18, which for random values happens in about 39 % of the cases and
+// cannot be foreseen; made anyway, it waits for nothing and a wrong guess
+// costs nothing. False, with nothing written, for any other magnitude or for
+// an outcome the plain steps handle on their own (a second integer still too
+// large); the plain steps are then taken from the start. The plain loop, with
+// the plain product and integer, took about 15 ns more per value:
 //     for (;;) {
 //         n = scaled_integer(magnitude, k, flags);
 //         if (n < 10^18) break;
@@ -215,7 +190,9 @@ void power_table_digits_plain(std::uint64_t bits, decimal_digits& out, power_tab
     const std::int32_t e =
         static_cast<std::int32_t>(extended_layout::exponent(magnitude.sign_exponent)) -
         extended_layout::bias;
-    std::int32_t k = exponent_estimate(e);
+    // Every binary exponent of a double, -1074 to 1023, lies where the
+    // integer estimate has the value of the extended one.
+    std::int32_t k = power_table_integer_estimate(e);
     const std::int32_t estimate = k;
 
     // Steps 2 and 3: scale to 18 integer digits; a result of 10^18 or more

@@ -44,7 +44,7 @@ void power_table_digits(std::uint64_t bits, decimal_digits& out);
 void power_table_digits_plain(std::uint64_t bits, decimal_digits& out,
                               power_table_trace* trace = nullptr);
 
-// Step 5 on its own: the digits and exponent of the 18-digit integer `n`
+// The last of the plain steps on its own: the digits and exponent of the 18-digit integer `n`
 // (10^17 to 10^18 - 1) at decimal exponent `k`, rounded to sixteen digits.
 void put_rounded_sixteen(std::uint64_t n, std::int32_t k, decimal_digits& out);
 

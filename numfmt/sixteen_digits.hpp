@@ -4,9 +4,8 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
-#include "numfmt/digit_pairs.hpp"
+#include "numfmt/text_word.hpp"
 
 namespace arith {
 
@@ -25,45 +24,39 @@ constexpr std::uint64_t eight_digit_lanes(std::uint32_t value) {
     return tens | (pairs - tens * 10u) << 8;
 }
 
+// The sixteen digits split at eight: the first eight are value / 10^8.
+inline constexpr std::uint64_t eight_digit_split = 100000000ull;
+
 // Writes the sixteen digits of `value` (below 10^16, leading zeros kept) at
 // `out` and returns how many of them are left when the trailing zeros are
 // dropped, at least 1. In a word of digit lanes the last digit is the
 // highest byte, so the trailing zeros are the word's leading zero bytes.
 //
-// The plain form, a pair at a time, makes a conversion about 5 ns slower:
-//     put_eight_digits(value / 100000000, out);
-//     put_eight_digits(value % 100000000, out + 8);
+// The plain form, a pair of digits from a table at a time and a loop over
+// the trailing zeros, makes a conversion about 5 ns slower:
+//     put_eight_digits(value / 10^8, out);
+//     put_eight_digits(value % 10^8, out + 8);
 //     int count = 16;
 //     while (count > 1 && out[count - 1] == '0') --count;
 inline int put_sixteen_digits(std::uint64_t value, char* out);
 
 // The same for the sixteen digits split in two: `upper` the first eight and
-// `lower` the last eight, each below 10^8.
+// `lower` the last eight, each below 10^8. The text words put the bytes in
+// order on a host of either byte order, and the count is worked out from
+// the lanes' values, so it is the same on every host.
 inline int put_sixteen_digits_of(std::uint32_t upper, std::uint32_t lower, char* out) {
-    if constexpr (std::endian::native != std::endian::little) {
-        put_eight_digits(upper, out);
-        put_eight_digits(lower, out + 8);
-        int count = 16;
-        while (count > 1 && out[count - 1] == '0') {
-            --count;
-        }
-        return count;
-    }
-    constexpr std::uint64_t zeros = 0x3030303030303030ull; // eight "0" characters
     const std::uint64_t first = eight_digit_lanes(upper);
     const std::uint64_t second = eight_digit_lanes(lower);
-    const std::uint64_t first_text = first | zeros;
-    const std::uint64_t second_text = second | zeros;
-    std::memcpy(out, &first_text, 8);
-    std::memcpy(out + 8, &second_text, 8);
+    store_text_word(out, first | zero_word);
+    store_text_word(out + 8, second | zero_word);
     const int count =
         second != 0 ? 16 - std::countl_zero(second) / 8 : 8 - std::countl_zero(first | 1u) / 8;
     return count;
 }
 
 inline int put_sixteen_digits(std::uint64_t value, char* out) {
-    return put_sixteen_digits_of(static_cast<std::uint32_t>(value / 100000000u),
-                                 static_cast<std::uint32_t>(value % 100000000u), out);
+    return put_sixteen_digits_of(static_cast<std::uint32_t>(value / eight_digit_split),
+                                 static_cast<std::uint32_t>(value % eight_digit_split), out);
 }
 
 } // namespace arith

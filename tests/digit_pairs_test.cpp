@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "numfmt/digit_pairs.hpp"
+#include "support/digit_pairs.hpp"
 
 namespace arith {
 namespace {
+
+using test_support::eight_digits_word;
+using test_support::put_eight_digits;
 
 // The eight digits of value, leading zeros kept, one at a time from the last.
 std::string plain_digits(std::uint32_t value) {

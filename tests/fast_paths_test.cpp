@@ -15,7 +15,6 @@
 
 #include "base/build.hpp"
 #include "numfmt/conversion.hpp"
-#include "numfmt/digit_pairs.hpp"
 #include "numfmt/fixed_field.hpp"
 #include "numfmt/number_field.hpp"
 #include "numfmt/octal_powers_method.hpp"
@@ -25,6 +24,7 @@
 #include "numfmt/widen.hpp"
 #include "realops/extended.hpp"
 #include "realops/ordinary_product.hpp"
+#include "support/digit_pairs.hpp"
 #include "support/digit_records.hpp"
 
 namespace {
@@ -274,8 +274,9 @@ TEST(FastPaths, SixteenDigitsAtOnceAreThoseOneByOne) {
         std::memset(fast, '7', sizeof fast);
         std::memset(plain, '7', sizeof plain);
         const int fast_count = arith::put_sixteen_digits(value, fast);
-        arith::put_eight_digits(static_cast<std::uint32_t>(value / 100000000), plain);
-        arith::put_eight_digits(static_cast<std::uint32_t>(value % 100000000), plain + 8);
+        arith::test_support::put_eight_digits(static_cast<std::uint32_t>(value / 100000000), plain);
+        arith::test_support::put_eight_digits(static_cast<std::uint32_t>(value % 100000000),
+                                              plain + 8);
         int plain_count = 16;
         while (plain_count > 1 && plain[plain_count - 1] == '0') {
             --plain_count;

@@ -1,4 +1,5 @@
-// Eight decimal digits at a time, two digits per table entry.
+// Eight decimal digits at a time, two digits per table entry: the plain form
+// the tests hold the sixteen digits written at once against.
 #pragma once
 
 #include <array>
@@ -6,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace arith {
+namespace arith::test_support {
 
 // The two characters of 00 to 99 as 16-bit values whose bytes, stored in
 // `order`, are the first digit then the second. The bytes are placed by
@@ -52,4 +53,4 @@ inline void put_eight_digits(std::uint32_t value, char* out) {
     std::memcpy(out, &word, sizeof word);
 }
 
-} // namespace arith
+} // namespace arith::test_support

@@ -53,7 +53,8 @@ struct build_description {
 
     // Error report.
     numbered_spacing spacing;
-    category_column categories; // the texts of categories 16 and 18
+    const char* lock_or_block_text; // category 16
+    const char* highest_text;       // category 18; nullptr: none
 };
 
 inline constexpr build_description arithtest_build{
@@ -73,7 +74,8 @@ inline constexpr build_description arithtest_build{
     .list_rejects_misfit = false,
     .x_needs_count = false,
     .spacing = numbered_spacing::blank_after_each_word,
-    .categories = category_column::arithtest,
+    .lock_or_block_text = "Locking",
+    .highest_text = "Blocking",
 };
 
 inline constexpr build_description arithtest2_build{
@@ -93,8 +95,22 @@ inline constexpr build_description arithtest2_build{
     .list_rejects_misfit = true,
     .x_needs_count = true,
     .spacing = numbered_spacing::blank_before_each_word,
-    .categories = category_column::arithtest2,
+    .lock_or_block_text = "Blocking",
+    .highest_text = nullptr,
 };
+
+// The text with which the report names category `c` in `build`; nullptr
+// for no error, for a number beyond the categories and for a category the
+// program has no text for. Every text is at most 15 bytes.
+constexpr const char* category_text(std::uint8_t c, const build_description& build) {
+    if (c == category::lock_or_block) {
+        return build.lock_or_block_text;
+    }
+    if (c == category::highest) {
+        return build.highest_text;
+    }
+    return shared_category_text(c);
+}
 
 namespace build_detail {
 // Set by select_build only.

@@ -38,6 +38,13 @@ std::uintptr_t frame_address(const void* frame) {
     return reinterpret_cast<std::uintptr_t>(frame);
 }
 
+// Records the context where no run-time call is open. Never inlined: its own
+// frame is the entry the report measures.
+[[gnu::noinline]] void record_entry_context() {
+    ARITH_CURRENT_FRAME(frame);
+    entry_frame = frame_address(frame);
+}
+
 std::uint16_t depth_of(std::uintptr_t position) {
     if (stack_base == 0 || position == 0) {
         return 0;
@@ -81,13 +88,8 @@ call_context_words recorded_call_context() {
                               .entry_depth = depth_of(entry_frame)};
 }
 
-void call_context_detail::record_entry_context() {
-    ARITH_CURRENT_FRAME(frame);
-    entry_frame = frame_address(frame);
-}
-
 void record_call_context() {
-    call_context_detail::record_entry_context();
+    record_entry_context();
     recorded_outside_calls = true;
 }
 

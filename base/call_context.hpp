@@ -23,9 +23,6 @@ extern unsigned open_calls;
 // Where the outermost run-time call's frame is: the report works the entry
 // depth out from it.
 extern std::uintptr_t entry_frame;
-// Records the context where no run-time call is open. Never inlined: its own
-// frame is the entry the report measures.
-[[gnu::noinline]] void record_entry_context();
 
 // The address of the frame of the function this is written in. Without the
 // compiler's frame builtin it is the address of a local object instead,
@@ -70,8 +67,8 @@ class call_scope {
         if (call_context_detail::open_calls++ == 0) {
             // The frame of the operation this scope is in, where the
             // constructor is inlined into it (in an unoptimised build its
-            // own frame, a fixed distance below). The plain form, the call
-            // `record_entry_context()`, which measures its own frame, costs
+            // own frame, a fixed distance below). The plain form, a call of an
+            // out-of-line recorder that measures its own frame, costs
             // about 1 ns a statement of one item more (39.7 against 38 to
             // 38.7 ns): three calls.
             ARITH_CURRENT_FRAME(frame);

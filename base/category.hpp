@@ -1,7 +1,7 @@
 // The error categories a unit's status can carry, and the text with which
 // the report's input/output message names each one. The two programs share
-// every text but those of categories 16 and 18; the table holds both
-// columns, and each program's build description says which it reads.
+// every text but those of categories 16 and 18, which each program's build
+// description holds.
 #pragma once
 
 #include <cstddef>
@@ -26,43 +26,40 @@ inline constexpr std::uint8_t file_in_use = 12;
 inline constexpr std::uint8_t file_not_open = 13;
 inline constexpr std::uint8_t data_format = 14;
 inline constexpr std::uint8_t line_too_long = 15;
-// Category 16 names locking in arithtest and blocking in arithtest2, so it
-// has a number but no name that fits both.
+// Locking in one program, blocking in the other.
+inline constexpr std::uint8_t lock_or_block = 16;
 inline constexpr std::uint8_t list_directed = 17;
-// Category 18, "Blocking", exists in arithtest only.
+// Blocking, in one program only.
 inline constexpr std::uint8_t highest = 18;
 } // namespace category
 
-// Which column of the table a program reads.
-enum class category_column : std::uint8_t { arithtest, arithtest2 };
-
 struct category_row {
     std::uint8_t category;
-    const char* arithtest_text;  // nullptr: no text for this category
-    const char* arithtest2_text; // nullptr: no text for this category
+    const char* text; // nullptr: no text here (none, or the program's own)
 };
 
-// Row n is category n; every text is at most 15 bytes.
+// Row n is category n; every text is at most 15 bytes. Categories 16 and 18
+// have their texts in the build descriptions.
 inline constexpr category_row category_table[] = {
-    {category::none, nullptr, nullptr},
-    {category::hard_data, "Hard data", "Hard data"},
-    {category::device_name, "Device name", "Device name"},
-    {category::operation, "Operation", "Operation"},
-    {category::file_system, "File system", "File system"},
-    {category::device_offline, "Device offline", "Device offline"},
-    {category::lost_file, "Lost file", "Lost file"},
-    {category::file_name, "File name", "File name"},
-    {category::device_full, "Device full", "Device full"},
-    {category::unknown_device, "Unknown device", "Unknown device"},
-    {category::file_not_found, "File not found", "File not found"},
-    {category::protected_file, "Protected file", "Protected file"},
-    {category::file_in_use, "File in use", "File in use"},
-    {category::file_not_open, "File not open", "File not open"},
-    {category::data_format, "Data format", "Data format"},
-    {category::line_too_long, "Line too long", "Line too long"},
-    {16, "Locking", "Blocking"},
-    {category::list_directed, "List directed", "List directed"},
-    {category::highest, "Blocking", nullptr},
+    {category::none, nullptr},
+    {category::hard_data, "Hard data"},
+    {category::device_name, "Device name"},
+    {category::operation, "Operation"},
+    {category::file_system, "File system"},
+    {category::device_offline, "Device offline"},
+    {category::lost_file, "Lost file"},
+    {category::file_name, "File name"},
+    {category::device_full, "Device full"},
+    {category::unknown_device, "Unknown device"},
+    {category::file_not_found, "File not found"},
+    {category::protected_file, "Protected file"},
+    {category::file_in_use, "File in use"},
+    {category::file_not_open, "File not open"},
+    {category::data_format, "Data format"},
+    {category::line_too_long, "Line too long"},
+    {category::lock_or_block, nullptr},
+    {category::list_directed, "List directed"},
+    {category::highest, nullptr},
 };
 
 namespace category_detail {
@@ -79,14 +76,10 @@ constexpr bool rows_in_order() {
 static_assert(rows_in_order(), "row n of the category table must be category n");
 } // namespace category_detail
 
-// The text of category `c` in `column`; nullptr for no error, for a number
-// beyond the table and for a row without text in that column.
-constexpr const char* category_text(std::uint8_t c, category_column column) {
-    if (c > category::highest) {
-        return nullptr;
-    }
-    const category_row& row = category_table[c];
-    return column == category_column::arithtest ? row.arithtest_text : row.arithtest2_text;
+// The text the programs share for category `c`; nullptr for no error, for a
+// number beyond the table and for the two categories each program names.
+constexpr const char* shared_category_text(std::uint8_t c) {
+    return c > category::highest ? nullptr : category_table[c].text;
 }
 
 } // namespace arith

@@ -1,5 +1,8 @@
 // The run-time error report: a line end and three lines on standard output,
-// then the termination sequence.
+// then the termination sequence. Declared on the floor so that every layer
+// can end the run through it; defined by the run-time layer
+// (runtime/report.cpp), which reads the current unit and runs the
+// termination sequence, and which every program links.
 #pragma once
 
 #include <cstddef>

@@ -36,6 +36,13 @@ operand_class classify(extended value);
 constexpr bool is_negative(extended value) {
     return extended_layout::sign(value.sign_exponent);
 }
+// A normal value: an exponent neither zero nor all ones, and the integer
+// bit set. The test classify makes for its normal class, without the rest.
+constexpr bool is_normal(extended value) {
+    constexpr std::uint32_t finite_exponents = extended_layout::exponent_all_ones - 1u;
+    return extended_layout::exponent(value.sign_exponent) - 1u < finite_exponents &&
+           (value.significand & extended_layout::integer_bit) != 0;
+}
 constexpr bool is_nan_class(operand_class c) {
     return c == operand_class::quiet_nan || c == operand_class::signaling_nan;
 }

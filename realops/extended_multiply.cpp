@@ -60,9 +60,7 @@ extended extended_multiply(extended a, extended b, unsigned& flags) {
     const std::uint32_t ea = extended_layout::exponent(a.sign_exponent);
     const std::uint32_t eb = extended_layout::exponent(b.sign_exponent);
     constexpr std::uint32_t finite_exponents = extended_layout::exponent_all_ones - 1u;
-    constexpr std::uint64_t integer_bit = extended_layout::integer_bit;
-    if (ea - 1u < finite_exponents && eb - 1u < finite_exponents &&
-        (a.significand & integer_bit) != 0 && (b.significand & integer_bit) != 0) {
+    if (is_normal(a) && is_normal(b)) {
         const significand_product product = multiply_significands(a.significand, b.significand);
         std::int32_t exponent =
             static_cast<std::int32_t>(ea + eb + product.carry) - extended_layout::bias;

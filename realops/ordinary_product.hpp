@@ -41,9 +41,7 @@ constexpr bool product_is_ordinary(extended a, extended b) {
     constexpr std::uint32_t finite_exponents = extended_layout::exponent_all_ones - 1u;
     const std::uint32_t ea = extended_layout::exponent(a.sign_exponent);
     const std::uint32_t eb = extended_layout::exponent(b.sign_exponent);
-    const bool normal = ea - 1u < finite_exponents && eb - 1u < finite_exponents &&
-                        (a.significand & extended_layout::integer_bit) != 0 &&
-                        (b.significand & extended_layout::integer_bit) != 0;
+    const bool normal = ext_detail::is_normal(a) && ext_detail::is_normal(b);
     const auto exponent = static_cast<std::int32_t>(ea + eb) - extended_layout::bias;
     return normal && exponent >= 1 && exponent < static_cast<std::int32_t>(finite_exponents) - 1;
 }

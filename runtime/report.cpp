@@ -139,7 +139,7 @@ void report_io_error() {
     const auto c = static_cast<std::uint8_t>(u->io_error_category);
     char message[longest_io_message];
     std::size_t length = 0;
-    const char* text = category_text(c, current_build().categories);
+    const char* text = category_text(c, current_build());
     if (text != nullptr) {
         append(message, sizeof message, length, text, std::strlen(text));
     }

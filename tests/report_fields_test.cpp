@@ -65,8 +65,8 @@ TEST(ReportCategories, EachProgramReadsItsOwnTexts) {
         {255, nullptr, nullptr},
     };
     for (const category_case& c : cases) {
-        const char* one = category_text(c.category, arithtest_build.categories);
-        const char* two = category_text(c.category, arithtest2_build.categories);
+        const char* one = category_text(c.category, arithtest_build);
+        const char* two = category_text(c.category, arithtest2_build);
         ASSERT_EQ(one == nullptr, c.arithtest == nullptr) << unsigned{c.category};
         ASSERT_EQ(two == nullptr, c.arithtest2 == nullptr) << unsigned{c.category};
         if (one != nullptr) {

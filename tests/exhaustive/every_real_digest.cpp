@@ -40,11 +40,8 @@
 // with link-time optimisation): `cmake --workflow --preset test`, then
 // `build/tests/arith_every_real_digest`. On 15 cores the whole run takes about
 // two and a half minutes, the item paths alone (`--paths items`) about one
-// and a half. The reference lines; the conversion digests take the whole
-// digit area, past the count too, and changed when a zero's record came to
-// hold "0" there like every other number's: they were 59D6B8FF8C112F34 and
-// 86C61E0FB92AE575, which the later code still gives with a zero's record
-// as it was, "0" alone:
+// and a half. The reference lines (the conversion digests take the whole
+// digit area, past the count too):
 //   conversion arithtest   B9FF0638EA41E671
 //   conversion arithtest2  0256E9BCE4D1984A
 //   multiply               98074630AB4EBD23

@@ -205,10 +205,14 @@ TEST(DriverCommandLine, HelpListsTheStatementsTheParserKnowsInItsOrder) {
         }
         at = next;
     }
-    const std::vector<std::string> known = script::statement_words();
-    EXPECT_EQ(listed, known);
+    // The driver's statements, in the order its help and its parser give them.
+    const std::vector<std::string> words = {"selftest", "fault",  "list",      "format",
+                                            "stop",     "pause",  "compare",   "multiply",
+                                            "add",      "divide", "guard-poke"};
+    EXPECT_EQ(listed, words);
+    EXPECT_EQ(script::statement_words(), words);
     // Each word begins a statement of its own: none is refused as unknown.
-    for (const std::string& word : known) {
+    for (const std::string& word : words) {
         std::vector<script::statement> parsed;
         script::parse_error error{};
         (void)script::parse_line(word, 1, parsed, error);

@@ -49,8 +49,6 @@ std::uint64_t case_count() {
 
 using arith::test_support::big_unsigned;
 using arith::test_support::to_long_double;
-// The unit: 64-bit precision, round to nearest, every condition masked, for
-// the length of the comparison; the caller's setting is put back afterwards.
 using arith::test_support::x87_session;
 
 struct long_double_bits {

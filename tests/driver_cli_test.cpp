@@ -3,9 +3,11 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -13,7 +15,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/files.hpp"
 #include "support/process.hpp"
+#include "support/scratch_directory.hpp"
 #include "tools/script.hpp"
 
 namespace arith {
@@ -205,10 +209,14 @@ TEST(DriverCommandLine, HelpListsTheStatementsTheParserKnowsInItsOrder) {
         }
         at = next;
     }
-    const std::vector<std::string> known = script::statement_words();
-    EXPECT_EQ(listed, known);
+    // The driver's statements, in the order its help and its parser give them.
+    const std::vector<std::string> words = {"selftest", "fault",  "list",      "format",
+                                            "stop",     "pause",  "compare",   "multiply",
+                                            "add",      "divide", "guard-poke"};
+    EXPECT_EQ(listed, words);
+    EXPECT_EQ(script::statement_words(), words);
     // Each word begins a statement of its own: none is refused as unknown.
-    for (const std::string& word : known) {
+    for (const std::string& word : words) {
         std::vector<script::statement> parsed;
         script::parse_error error{};
         (void)script::parse_line(word, 1, parsed, error);
@@ -231,15 +239,13 @@ TEST(DriverCommandLine, NamesTheMalformedLine) {
 }
 
 TEST(DriverScript, ReadsAFileSkippingBlankAndCommentLines) {
-    char path[] = "/tmp/arithscript-test-XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
+    const test_support::scratch_directory dir("arithscript-test");
+    ASSERT_TRUE(dir.made()) << dir.failure();
+    const std::string path = dir.file("script");
     const std::string script =
         "# a comment \"unclosed\n\n   \nlist \"a\\\"b\\\\c\\x41\"\r\n  stop\n";
-    ASSERT_EQ(write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
-    close(fd);
+    ASSERT_TRUE(test_support::write_file(path, script)) << path;
     const process_result r = run_process(test_support::arithscript_path(), {path});
-    std::remove(path);
     EXPECT_EQ(r.out, "a\"b\\cA\r\nStop - Program terminated.\r\n");
     EXPECT_EQ(r.status, 0);
 }
@@ -261,30 +267,17 @@ TEST(DriverScript, RealsAsPatternsOrDecimalLiterals) {
 class DriverInput : public ::testing::Test {
   protected:
     void SetUp() override {
-        char name[] = "/tmp/arithscript-input-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir_ = name;
+        ASSERT_TRUE(scratch_.made()) << scratch_.failure();
+        dir_ = scratch_.path();
     }
-    void TearDown() override {
-        for (const std::string& f : files_) {
-            (void)std::remove(f.c_str());
-        }
-        (void)rmdir(dir_.c_str());
-    }
-    std::string path(const std::string& name) {
-        files_.push_back(dir_ + "/" + name);
-        return files_.back();
-    }
-    std::string file_with(const std::string& name, const std::string& bytes) {
+    std::string path(const std::string& name) const { return scratch_.file(name); }
+    std::string file_with(const std::string& name, const std::string& bytes) const {
         const std::string p = path(name);
-        const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        EXPECT_GE(fd, 0);
-        EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-        close(fd);
+        EXPECT_TRUE(test_support::write_file(p, bytes)) << p;
         return p;
     }
+    test_support::scratch_directory scratch_{"arithscript-input"};
     std::string dir_;
-    std::vector<std::string> files_;
 };
 
 TEST_F(DriverInput, AScriptThatCannotBeReadIsNamedWithTheReason) {
@@ -360,19 +353,10 @@ TEST_F(DriverInput, AMillionLines) {
     for (std::size_t i = 0; i < count; ++i) {
         expected += "         4.5000000\r\n";
     }
-    std::string written;
-    {
-        const int fd = open(options.stdout_path->c_str(), O_RDONLY | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-        char chunk[65536];
-        ssize_t n = 0;
-        while ((n = read(fd, chunk, sizeof chunk)) > 0) {
-            written.append(chunk, static_cast<std::size_t>(n));
-        }
-        close(fd);
-    }
-    EXPECT_EQ(written.size(), expected.size());
-    EXPECT_TRUE(written == expected);
+    const std::optional<std::string> written = test_support::file_bytes(*options.stdout_path);
+    ASSERT_TRUE(written.has_value()) << *options.stdout_path;
+    EXPECT_EQ(written->size(), expected.size());
+    EXPECT_TRUE(*written == expected);
 }
 
 TEST_F(DriverInput, NulBytesAreTextInATextAndRefusedInAWord) {
@@ -398,12 +382,11 @@ TEST_F(DriverInput, NoMemoryForTheScriptIsAMessage) {
     GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit";
 #else
     const std::string big = path("big");
-    {
-        const int fd = open(big.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(ftruncate(fd, 1L << 30), 0); // a gigabyte of NUL bytes, on no disk space
-        close(fd);
-    }
+    ASSERT_TRUE(test_support::write_file(big, "")) << big;
+    // A gigabyte of NUL bytes, on no disk space.
+    std::error_code error;
+    std::filesystem::resize_file(big, 1UL << 30, error);
+    ASSERT_FALSE(error) << error.message();
     const process_result r = run_process("/bin/sh", {"-c", "ulimit -v 262144 && exec \"$0\" \"$1\"",
                                                      test_support::arithscript_path(), big});
     EXPECT_EQ(r.err, "arithscript: not enough memory for the script\n");

@@ -38,17 +38,13 @@ TEST(EnginePrecision, QuotientsNextToAHalfwayPointKeepTheirSide) {
         for (const quotient_case& c : cases) {
             // Each case with the signs of both operands: the magnitude of the
             // quotient does not change.
-            const struct {
-                std::uint32_t dividend;
-                std::int32_t divisor;
-                std::uint32_t quotient;
-            } signed_cases[] = {
+            const quotient_case signed_cases[] = {
                 {c.dividend, c.divisor, c.quotient},
                 {c.dividend | sign, c.divisor, c.quotient | sign},
                 {c.dividend, -c.divisor, c.quotient | sign},
                 {c.dividend | sign, -c.divisor, c.quotient},
             };
-            for (const auto& s : signed_cases) {
+            for (const quotient_case& s : signed_cases) {
                 const arith_result r =
                     engine->divide(Real{s.dividend}, real_from_integer(s.divisor));
                 EXPECT_EQ(r.value, Real{s.quotient})

@@ -26,6 +26,7 @@
 #include "realops/ordinary_product.hpp"
 #include "support/digit_pairs.hpp"
 #include "support/digit_records.hpp"
+#include "support/fixed_fields.hpp"
 
 namespace {
 
@@ -421,19 +422,6 @@ TEST(FastPaths, DigitPositionsAtTheirEdges) {
 // ---------------------------------------------------------------------------
 // The short F field in a word against the plain steps and the layout.
 
-// The field as the plain steps make it: the rounded record laid out, or
-// asterisks where it cannot be laid out in the width.
-std::string plain_fixed_field(arith::decimal_digits record, std::int32_t w, std::int32_t d,
-                              std::int32_t capacity) {
-    const arith::field_request request = arith::fixed_field_request(record, w, d, capacity);
-    arith::field_text text{};
-    if (arith::layout_number_field(record, request, text) && text.total() == w) {
-        return std::string(static_cast<std::size_t>(text.leading_blanks), ' ') +
-               std::string(text.body, static_cast<std::size_t>(text.length));
-    }
-    return std::string(static_cast<std::size_t>(w > 0 ? w : 0), '*');
-}
-
 // The same field from the word, or "other" where it is not short.
 std::string short_fixed(const arith::decimal_digits& record, std::int32_t w, std::int32_t d,
                         std::int32_t capacity) {
@@ -469,7 +457,7 @@ int expect_short_fields_plain(const arith::decimal_digits& record, std::int32_t 
                 continue;
             }
             ++short_fields;
-            EXPECT_EQ(fast, plain_fixed_field(record, w, d, capacity))
+            EXPECT_EQ(fast, arith::test_support::plain_fixed_field(record, w, d, capacity))
                 << "'" << arith::test_support::digit_text(record) << "' e" << record.exponent
                 << " sign '" << record.sign << "' F" << w << "." << d << " capacity " << capacity;
         }

@@ -15,11 +15,10 @@
 #include "conout/console_unit.hpp"
 #include "conout/formatted_output.hpp"
 #include "numfmt/conversion.hpp"
-#include "numfmt/fixed_field.hpp"
-#include "numfmt/number_field.hpp"
 #include "numfmt/widen.hpp"
 #include "runtime/guard.hpp"
 #include "support/capture.hpp"
+#include "support/fixed_fields.hpp"
 
 namespace arith {
 namespace {
@@ -315,18 +314,11 @@ TEST_F(FormattedOutput, FieldCapacity) {
     }
 }
 
-// The field laid out by the plain steps: the rounded record in the layout,
-// or w asterisks where it cannot be laid out in the width.
+// The value converted by the build's method and laid out by the plain steps.
 std::string plain_field(std::uint32_t value, std::int32_t w, std::int32_t d,
                         const build_description& build) {
-    conversion_result converted = to_decimal_digits_bits(double_bits_from_real(value), build);
-    const field_request request = fixed_field_request(converted.record, w, d, build.field_capacity);
-    field_text text{};
-    if (layout_number_field(converted.record, request, text) && text.total() == w) {
-        return std::string(static_cast<std::size_t>(text.leading_blanks), ' ') +
-               std::string(text.body, static_cast<std::size_t>(text.length));
-    }
-    return std::string(static_cast<std::size_t>(w), '*');
+    const conversion_result converted = to_decimal_digits_bits(double_bits_from_real(value), build);
+    return test_support::plain_fixed_field(converted.record, w, d, build.field_capacity);
 }
 
 // Every F field of widths 1 to 20 and d from 0 to 10 is the plain layout's,

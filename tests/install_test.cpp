@@ -2,28 +2,23 @@
 // a correct run that turn a run into pass or fail.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/files.hpp"
 #include "support/process.hpp"
+#include "support/scratch_directory.hpp"
 
 namespace arith {
 namespace {
 
+using test_support::file_bytes;
 using test_support::process_options;
 using test_support::process_result;
 using test_support::run_process;
-
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 bool is_executable_file(const std::string& path) {
     struct stat info {};
@@ -34,16 +29,14 @@ bool is_executable_file(const std::string& path) {
 class Installed : public ::testing::Test {
   protected:
     void SetUp() override {
-        char name[] = "/tmp/arithtest-install-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        prefix_ = name;
+        ASSERT_TRUE(scratch_.made()) << scratch_.failure();
+        prefix_ = scratch_.path();
         process_options options;
         options.env = {"PATH=/usr/bin:/bin"};
         const process_result r = run_process(
             ARITH_CMAKE_COMMAND, {"--install", ARITH_BUILD_DIR, "--prefix", prefix_}, options);
         ASSERT_EQ(r.status, 0) << r.out << r.err;
     }
-    void TearDown() override { (void)run_process("/bin/rm", {"-rf", prefix_}); }
     std::string bin(const std::string& name) const {
         return prefix_ + "/" ARITH_INSTALL_BINDIR "/" + name;
     }
@@ -55,6 +48,7 @@ class Installed : public ::testing::Test {
     }
     void check_verdict_line() const;
     void check_pages() const;
+    test_support::scratch_directory scratch_{"arithtest-install"};
     std::string prefix_;
 };
 
@@ -70,7 +64,7 @@ TEST_F(Installed, ProgramsPagesAndTheBytesOfACorrectRun) {
                     {"arithscript", test_support::arithscript_path()}};
     for (const auto& p : programs) {
         EXPECT_TRUE(is_executable_file(bin(p.name))) << bin(p.name);
-        EXPECT_TRUE(contents(bin(p.name)) == contents(p.built)) << p.name;
+        EXPECT_TRUE(file_bytes(bin(p.name)) == file_bytes(p.built)) << p.name;
     }
     check_verdict_line();
     check_pages();

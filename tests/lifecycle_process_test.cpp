@@ -33,6 +33,10 @@ struct stop_case {
 };
 
 TEST(StopStatement, WritesTheSameBytesInBothBuilds) {
+    // What "pause", "pause", "stop" writes, whether each pause reads a reply
+    // or meets the end of input.
+    const std::string two_pauses_then_stop = "\r\nPause.\r\n" + prompt + "\r\nPause.\r\n" + prompt +
+                                             "\r\nStop - Program terminated.\r\n";
     const stop_case cases[] = {
         {"AfterOutput", {"list \"a\"", "stop"}, "", "a\r\nStop - Program terminated.\r\n"},
         {"NothingWrittenYet", {"stop"}, "", "\r\nStop - Program terminated.\r\n"},
@@ -68,29 +72,19 @@ TEST(StopStatement, WritesTheSameBytesInBothBuilds) {
          "\n\n",
          "\r\nPause.\r\nPlease press <return> to continue.\r\nx\r\n"
          "Please press <return> to continue.\r\nStop - Program terminated.\r\n"},
-        {"TwoPauses",
-         {"pause", "pause", "stop"},
-         "\n\n",
-         "\r\nPause.\r\n" + prompt + "\r\nPause.\r\n" + prompt +
-             "\r\nStop - Program terminated.\r\n"},
+        {"TwoPauses", {"pause", "pause", "stop"}, "\n\n", two_pauses_then_stop},
         // Replies ended by CR LF: each pause takes one line.
         {"RepliesEndedByCarriageReturnAndLineFeed",
          {"pause", "pause", "stop"},
          "\r\n\r\n",
-         "\r\nPause.\r\n" + prompt + "\r\nPause.\r\n" + prompt +
-             "\r\nStop - Program terminated.\r\n"},
+         two_pauses_then_stop},
         // The end of input is a reply: the run goes on as after an Enter.
         {"PauseAtEndOfInput", {"pause", "list \"b\""}, "", "\r\nPause.\r\n" + prompt + "\r\nb\r\n"},
-        {"PausesAfterTheEndOfInput",
-         {"pause", "pause", "stop"},
-         "",
-         "\r\nPause.\r\n" + prompt + "\r\nPause.\r\n" + prompt +
-             "\r\nStop - Program terminated.\r\n"},
+        {"PausesAfterTheEndOfInput", {"pause", "pause", "stop"}, "", two_pauses_then_stop},
         {"ReplyWithoutItsLineFeedAtTheEndOfInput",
          {"pause", "pause", "stop"},
          "abc",
-         "\r\nPause.\r\n" + prompt + "\r\nPause.\r\n" + prompt +
-             "\r\nStop - Program terminated.\r\n"},
+         two_pauses_then_stop},
     };
     for (const stop_case& c : cases) {
         for (const char* build : builds) {

@@ -3,8 +3,6 @@
 // report are exercised through the programs themselves.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-
 #include "realops/engine.hpp"
 #include "realops/operations.hpp"
 #include "support/conditions.hpp"
@@ -42,22 +40,18 @@ TEST(UnmaskedError, TheRunSettingReportsInvalidZeroDivideAndOverflowInThatOrder)
 }
 
 TEST(UnmaskedError, ConsultsTheMaskBitsOfTheControlGiven) {
-    // The run's setting with mask bits added or taken away; its bits above
-    // the masks stay.
-    constexpr auto with_masks = [](std::uint16_t masks) {
-        return static_cast<std::uint16_t>((arith_control & ~all_masks) | masks);
-    };
-    static_assert(with_masks(all_masks) == 0x133F && with_masks(0) == 0x1300);
-    static_assert((arith_control | control_bits::invalid_mask) == 0x1333 &&
-                  (arith_control | control_bits::overflow_mask) == 0x133A);
-    EXPECT_EQ(unmasked_error(all, with_masks(all_masks)), 0); // everything masked
-    EXPECT_EQ(unmasked_error(inv | zdiv, arith_control | control_bits::invalid_mask), 100);
-    EXPECT_EQ(unmasked_error(inv | zdiv | ovf, arith_control | control_bits::invalid_mask |
-                                                   control_bits::zero_divide_mask),
-              101);
-    EXPECT_EQ(unmasked_error(ovf, arith_control | control_bits::overflow_mask), 0);
-    // Unmasking denormal, underflow or precision gives them no error number.
-    EXPECT_EQ(unmasked_error(den | unf | inx, with_masks(0)), 0);
+    // The run's setting, 0x1332 (denormal, underflow and precision masked),
+    // with mask bits added or taken away; its bits above the masks, 0x1300,
+    // stay. The mask bits: invalid 0x01, denormal 0x02, zero divide 0x04,
+    // overflow 0x08, underflow 0x10, precision 0x20.
+    static_assert(arith_control == 0x1332);
+    EXPECT_EQ(unmasked_error(all, 0x133F), 0);                // every mask set
+    EXPECT_EQ(unmasked_error(inv | zdiv, 0x1333), 100);       // invalid masked as well
+    EXPECT_EQ(unmasked_error(inv | zdiv | ovf, 0x1337), 101); // invalid and zero divide as well
+    EXPECT_EQ(unmasked_error(ovf, 0x133A), 0);                // overflow masked as well
+    // Unmasking denormal, underflow or precision (no mask set) gives them no
+    // error number.
+    EXPECT_EQ(unmasked_error(den | unf | inx, 0x1300), 0);
 }
 
 TEST(Operations, TheSelfTestResultsAreExactOnEitherEngine) {

@@ -10,8 +10,6 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,8 +20,10 @@
 #include "base/platform.hpp"
 #include "runtime/lifecycle.hpp"
 #include "selftest/self_test.hpp"
+#include "support/files.hpp"
 #include "support/process.hpp"
 #include "support/report_text.hpp"
+#include "support/scratch_directory.hpp"
 
 namespace arith {
 namespace {
@@ -148,22 +148,20 @@ TEST(StandardOutputFaults, ANonBlockingPipeThatIsFullIsWaitedFor) {
 // A limit on the size of the file standard output goes to: the write past
 // it fails (EFBIG, a full device) instead of the host ending the process.
 TEST(StandardOutputFaults, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProcess) {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("arith-limit-" + std::to_string(getpid())))
-            .string();
+    const test_support::scratch_directory dir("arith-limit");
+    ASSERT_TRUE(dir.made()) << dir.failure();
+    const std::string path = dir.file("out");
     for (const deliverable& d : deliverables()) {
         // Room for the first record and its line end, not for the second.
         process_options options = with_timeout();
         options.stdout_path = path;
         options.file_size_limit = 10;
         const process_result r = run_process(d.path, {}, options);
-        std::ifstream file(path, std::ios::binary);
-        const std::string written{std::istreambuf_iterator<char>(file), {}};
+        const std::string written = test_support::file_bytes(path).value_or("");
         EXPECT_EQ(shown(written), shown("   4.500\r\n")) << d.name;
         EXPECT_EQ(r.signal, 0) << d.name;
         EXPECT_EQ(r.status, d.failed_write_status) << d.name;
     }
-    std::filesystem::remove(path);
 }
 
 // ---- A file system that runs out of room ---------------------------------
@@ -175,53 +173,40 @@ class FullFileSystem : public ::testing::Test {
   protected:
     void SetUp() override {
         page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-        const std::filesystem::path where =
-            std::filesystem::temp_directory_path() / "arith-full-XXXXXX";
-        std::string name = where.string();
-        if (mkdtemp(name.data()) == nullptr) {
-            GTEST_SKIP() << "no temporary directory: " << std::strerror(errno);
+        if (!dir_.made()) {
+            GTEST_SKIP() << dir_.failure();
         }
-        dir_ = name;
         const std::string data = "size=" + std::to_string(page_) + ",mode=0700";
-        if (mount("tmpfs", dir_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, data.c_str()) !=
-            0) {
+        if (mount("tmpfs", dir_.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
+                  data.c_str()) != 0) {
             const int e = errno;
-            rmdir(dir_.c_str());
-            dir_.clear();
             GTEST_SKIP() << "a small tmpfs cannot be mounted here (" << std::strerror(e)
                          << "): a file system that fills up needs root in the sandbox";
         }
         mounted_ = true;
     }
+    // The directory itself goes with the fixture, once the file system is off it.
     void TearDown() override {
         if (mounted_) {
-            umount2(dir_.c_str(), MNT_DETACH);
-        }
-        if (!dir_.empty()) {
-            rmdir(dir_.c_str());
+            umount2(dir_.path().c_str(), MNT_DETACH);
         }
     }
 
     // Standard output of `path` goes to a file with `room` bytes left.
-    process_result run_with_room(const std::string& path, std::size_t room,
-                                 std::string& file_bytes) {
-        const std::string file = dir_ + "/out";
-        {
-            std::ofstream fill(file, std::ios::binary | std::ios::trunc);
-            fill << std::string(page_ - room, 'x');
-        }
+    process_result run_with_room(const std::string& path, std::size_t room, std::string& written) {
+        const std::string file = dir_.file("out");
+        EXPECT_TRUE(test_support::write_file(file, std::string(page_ - room, 'x'))) << file;
         process_options options = with_timeout();
         options.stdout_path = file;
         options.stdout_append = true;
         process_result r = run_process(path, {}, options);
-        std::ifstream in(file, std::ios::binary);
-        file_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        written = test_support::file_bytes(file).value_or("");
         std::filesystem::remove(file);
         return r;
     }
 
     std::size_t page_ = 0;
-    std::string dir_;
+    test_support::scratch_directory dir_{"arith-full"};
     bool mounted_ = false;
 };
 

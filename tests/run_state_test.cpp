@@ -69,7 +69,7 @@ void leave_a_run_half_done() {
 
 TEST(RunState, AResetLeavesNothingOfTheRunBefore) {
     for (const build_description* build : {&arithtest_build, &arithtest2_build}) {
-        SCOPED_TRACE(build == &arithtest_build ? "arithtest" : "arithtest2");
+        SCOPED_TRACE(build->name);
         std::vector<std::string> fresh;
         {
             console_capture capture(*build);
@@ -86,20 +86,32 @@ TEST(RunState, AResetLeavesNothingOfTheRunBefore) {
             ASSERT_TRUE(platform::stdout_write_lost());
             ASSERT_FALSE(guard_intact());
             ASSERT_TRUE(call_context_recorded());
-        }
 
-        reset_run_state();
-        EXPECT_EQ(&current_build(), &arithtest_build);
-        EXPECT_EQ(console_unit, nullptr);
-        EXPECT_EQ(console_input_unit, nullptr);
-        EXPECT_EQ(current_unit, nullptr);
-        EXPECT_EQ(console_state, console_state_kind::fresh);
-        EXPECT_FALSE(platform::stdout_write_lost());
-        EXPECT_FALSE(call_context_recorded());
-        EXPECT_EQ(edit_list_memo_recalls(), 0u);
-        const call_context_words words = recorded_call_context();
-        EXPECT_EQ(words.sequence, 0u);
-        EXPECT_EQ(words.statement, 0u);
+            // The reset runs while the capture's units and the other build
+            // are still in force, so that the checks below see the reset's
+            // work and not what the capture undoes as it goes.
+            reset_run_state();
+            EXPECT_EQ(&current_build(), &arithtest_build);
+            EXPECT_EQ(console_unit, nullptr);
+            EXPECT_EQ(console_input_unit, nullptr);
+            EXPECT_EQ(current_unit, nullptr);
+            EXPECT_EQ(console_state, console_state_kind::fresh);
+            EXPECT_FALSE(platform::stdout_write_lost());
+            EXPECT_FALSE(call_context_recorded());
+            EXPECT_EQ(edit_list_memo_recalls(), 0u);
+            const call_context_words words = recorded_call_context();
+            EXPECT_EQ(words.sequence, 0u);
+            EXPECT_EQ(words.statement, 0u);
+            // The guard is as before any run: its bytes all zero and no check
+            // byte over them yet (the start-up records one for a build that
+            // guards), so it does not read intact. One poke from there leaves
+            // it broken; had the earlier poke stayed, this one would undo it
+            // against the check byte recorded before it and the guard would
+            // read intact again.
+            EXPECT_FALSE(guard_intact());
+            poke_guard();
+            EXPECT_FALSE(guard_intact());
+        }
 
         // A run after the reset writes what the fresh one wrote, piece for
         // piece.

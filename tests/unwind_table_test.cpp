@@ -8,12 +8,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "support/files.hpp"
 #include "support/process.hpp"
 
 namespace arith {
@@ -83,13 +82,20 @@ std::uint64_t terminator_offset(const std::vector<unsigned char>& elf, const sec
     return at;
 }
 
+// The program's bytes; none when it cannot be read.
+std::vector<unsigned char> read_program(const std::string& path) {
+    const std::optional<std::string> bytes = test_support::file_bytes(path);
+    if (!bytes.has_value()) {
+        return {};
+    }
+    return {bytes->begin(), bytes->end()};
+}
+
 TEST(UnwindTable, EveryProgramEndsItsFrameTableWithTheTerminator) {
     for (const std::string& path : {test_support::arithtest_path(), test_support::arithtest2_path(),
                                     test_support::arithscript_path()}) {
-        std::ifstream in(path, std::ios::binary);
-        ASSERT_TRUE(in) << path;
-        const std::vector<unsigned char> elf{std::istreambuf_iterator<char>(in),
-                                             std::istreambuf_iterator<char>()};
+        const std::vector<unsigned char> elf = read_program(path);
+        ASSERT_FALSE(elf.empty()) << path;
         const std::optional<section> frames = find_section(elf, ".eh_frame");
         ASSERT_TRUE(frames.has_value()) << path;
         ASSERT_GE(frames->size, 4U) << path;
@@ -118,11 +124,6 @@ bool names_symbol(const std::vector<unsigned char>& elf, const std::string& name
         }
     }
     return false;
-}
-
-std::vector<unsigned char> read_program(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The two programs cannot throw or catch: no code of theirs reaches the C++

@@ -1,6 +1,15 @@
 # shellcheck shell=bash
-# The one reader of cases.txt, sourced by the scripts that run its cases.
-#
+# The one reader of cases.txt and the stop that ends a long script, sourced
+# by the scripts that write, run and check the cross-architecture runs.
+# Sourcing it only defines them.
+
+# A long script ends with this stop, so that a statement which ends the run
+# early (and leaves the rest untested) shows: a run of it that finishes
+# writes the message last, as its final record.
+last_message='all statements ran'
+# shellcheck disable=SC2034 # used by the scripts that source this
+last_statement="stop \"$last_message\""
+
 #   each_case FUNCTION
 #
 # calls FUNCTION NAME ARGUMENT... once per case, in the file's order. The

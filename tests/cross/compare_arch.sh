@@ -185,10 +185,6 @@ if [ "$regenerate" = 1 ]; then
   "$here/generate_scripts.sh" "$here/generated"
 fi
 
-# A long script ends with this stop, so that a statement which ends the run
-# early (and leaves the rest untested) shows.
-last_statement='stop "all statements ran"'
-
 # The third line of a run-time error report shows stack depths measured on
 # the host, which depend on the compiler's frames for each architecture: its
 # frame and stack fields are masked, and only on that line. Should the line
@@ -365,7 +361,7 @@ for label in "${group_labels[@]}"; do
       script_defects=$((script_defects + 1))
       echo "DEFECT   $name: refused by the driver: $(head -1 "$expected/$name.err")"
     elif [ "${group_must_finish[$label]}" = 1 ] &&
-      [ "$(tail -c 20 "$expected/$name.out")" != "all statements ran"$'\r' ]; then
+      [ "$(tail -c $((${#last_message} + 2)) "$expected/$name.out")" != "$last_message"$'\r' ]; then
       script_defects=$((script_defects + 1))
       echo "DEFECT   $name: ended before its last statement"
     fi

@@ -10,8 +10,11 @@
 #   tests/cross/generate_scripts.sh --check
 set -euo pipefail
 
+here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=tests/cross/cases.sh
+source "$here/cases.sh"
+
 if [ "${1:-}" = --check ]; then
-  here="$(cd "$(dirname "$0")" && pwd)"
   fresh="$(mktemp -d)"
   trap 'rm -rf "$fresh"' EXIT
   "$0" "$fresh"
@@ -26,10 +29,6 @@ fi
 
 out_dir=$1
 mkdir -p "$out_dir"
-
-# A long script ends with this stop, so that a statement which ends the run
-# early (and leaves the rest untested) shows.
-last_statement='stop "all statements ran"'
 
 # xorshift32, kept in 32 bits of the shell's 64-bit arithmetic.
 rng=2463534242

@@ -285,8 +285,7 @@ void start_edit_list(const char* text, std::size_t text_length, std::int16_t lim
             readable = static_cast<std::uint32_t>(text_length);
         }
     }
-    s.text = edit_list_text{
-        .list_text = text, .text_length = text_length, .limit = limit, .readable = readable};
+    s.text = edit_list_text{.list_text = text, .readable = readable};
     s.rules = rules_of(current_build());
     if (recall_edit_list_start(s)) {
         return;

@@ -1,4 +1,5 @@
-// Start-up: arithmetic, guard, console units, then the self-test.
+// Start-up: arithmetic, guard, console units, then the body the run is
+// given (the self-test in both programs, a script in the driver).
 //
 // The original platform refuses to start on an operating system older than
 // version 2 and in a memory too small for the program image. Neither

@@ -77,8 +77,8 @@ Options:
   --version                     the version
 
 Exit status:
-  0    the run ended: a stop, the end of the script, a start-up refusal, or
-       arithtest2 interrupted by Ctrl-C
+  0    the run ended: a stop, the end of the script, or arithtest2
+       interrupted by Ctrl-C
   1    the run ended through the error report, or the host refused or cut
        short a write to standard output
   2    the command line or the script was refused; nothing ran

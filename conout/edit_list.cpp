@@ -345,7 +345,7 @@ void next_data_descriptor() {
 void next_data_descriptor_after_items() {
     // With data_seen false the walk stops at the outer parenthesis instead
     // of going round the list.
-    take_deferred_edit_list_start(edit_list);
+    take_deferred_edit_list_walk_state(edit_list);
     edit_list.walk.data_seen = false;
     note_edit_list_data_seen_cleared();
     walk_to_next(edit_list, false);

@@ -96,10 +96,6 @@ extern edit_list_state edit_list;
 // Appends nothing.
 void start_edit_list(const char* text, std::size_t text_length, std::int16_t limit);
 
-// Reads the next token; a malformed one ends the run through the error
-// report.
-const edit_list_token& next_list_token();
-
 // Walks to the next F descriptor, carrying out the descriptors before it.
 // Leaves letter, width and fraction_digits set, or letter == ')' when the
 // outer parenthesis is reached and no F descriptor was seen.

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "base/platform.hpp"
-#include "runtime/run_state.hpp"
 #include "support/console_units.hpp"
 
 namespace arith::bench {
@@ -29,13 +28,10 @@ platform::write_outcome sink_write(const void* /*bytes*/, std::size_t count) {
 } // namespace
 
 void open_null_console(const build_description& build) {
-    reset_run_state();
-    select_build(build);
     sink_calls = platform::host();
     sink_calls.write_stdout = sink_write;
     sink_calls.exit_process = unexpected_exit;
-    platform::replace_calls(sink_calls);
-    test_support::open_console_units(units);
+    test_support::open_console_units_under(units, build, sink_calls);
     taken = 0;
 }
 

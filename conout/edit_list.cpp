@@ -28,6 +28,10 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Reads the next token; a malformed one ends the run through the error
+// report. Defined with the character readers below.
+const edit_list_token& next_list_token();
+
 // A token must be a number; `code` otherwise.
 std::int16_t expect_number(std::uint16_t code) {
     const edit_list_token& t = next_list_token();
@@ -129,8 +133,6 @@ char take_significant_character(const edit_list_text& text, std::int32_t& positi
     return c;
 }
 
-} // namespace
-
 const edit_list_token& next_list_token() {
     edit_list_state& s = edit_list;
     edit_list_walk& w = s.walk;
@@ -153,8 +155,6 @@ const edit_list_token& next_list_token() {
     w.token = edit_list_token{.is_number = true, .character = 0, .number = as_int16(value)};
     return w.token;
 }
-
-namespace {
 
 // The "(" and level 1, from a walk state with nothing left of an earlier
 // statement, not even where it is never read (the width after a list
@@ -285,8 +285,7 @@ void start_edit_list(const char* text, std::size_t text_length, std::int16_t lim
             readable = static_cast<std::uint32_t>(text_length);
         }
     }
-    s.text = edit_list_text{
-        .list_text = text, .text_length = text_length, .limit = limit, .readable = readable};
+    s.text = edit_list_text{.list_text = text, .readable = readable};
     s.rules = rules_of(current_build());
     if (recall_edit_list_start(s)) {
         return;
@@ -346,7 +345,7 @@ void next_data_descriptor() {
 void next_data_descriptor_after_items() {
     // With data_seen false the walk stops at the outer parenthesis instead
     // of going round the list.
-    take_deferred_edit_list_start(edit_list);
+    take_deferred_edit_list_walk_state(edit_list);
     edit_list.walk.data_seen = false;
     note_edit_list_data_seen_cleared();
     walk_to_next(edit_list, false);

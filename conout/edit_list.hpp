@@ -42,10 +42,8 @@ struct edit_list_token {
 // The list a statement reads: where its bytes are and how many of them may
 // be read. Set when the statement begins and never changed by a walk.
 struct edit_list_text {
-    const char* list_text;   // first byte of the edit list
-    std::size_t text_length; // bytes the list really holds: never read past them
-    std::int16_t limit;      // last position that may be read
-    std::uint32_t readable;  // positions 1 to readable may be read: limit and length in one
+    const char* list_text;  // first byte of the edit list
+    std::uint32_t readable; // positions 1 to readable may be read: limit and length in one
 };
 
 // What the build decides about reading an edit list. The walk learns of the
@@ -92,14 +90,11 @@ struct edit_list_state {
 // The program's one edit-list state.
 extern edit_list_state edit_list;
 
-// Stores the text, its length and the limit, reads the opening "(" (1232
-// when the first token is anything else) and sets up level 1 and the
-// reversion point. Appends nothing.
+// Stores the text and how many of its positions may be read (the fewer of
+// the limit and the text's length), reads the opening "(" (1232 when the
+// first token is anything else) and sets up level 1 and the reversion point.
+// Appends nothing.
 void start_edit_list(const char* text, std::size_t text_length, std::int16_t limit);
-
-// Reads the next token; a malformed one ends the run through the error
-// report.
-const edit_list_token& next_list_token();
 
 // Walks to the next F descriptor, carrying out the descriptors before it.
 // Leaves letter, width and fraction_digits set, or letter == ')' when the

@@ -85,7 +85,7 @@ std::size_t slot_starting_at(const edit_list_state& s) {
 }
 
 // The walk state put off copied in, where there is one.
-void take_deferred_start(edit_list_state& s) {
+void take_deferred_walk_state(edit_list_state& s) {
     if (view.deferred != nullptr) {
         s.walk = *view.deferred;
         view.deferred = nullptr;
@@ -94,9 +94,10 @@ void take_deferred_start(edit_list_state& s) {
 
 // A recall made through the key checked at the start and a link, against
 // the plain one: the key compared again, the state compared with each slot.
-// A start put off is copied in first, so that the whole state is compared.
+// A walk state put off is copied in first, so that the whole state is
+// compared.
 void check_recall(edit_list_state& s, std::size_t slot) {
-    take_deferred_start(s);
+    take_deferred_walk_state(s);
     checks += 1;
     if (!is_key(s) || slot_starting_at(s) != slot) {
         disagreements += 1;
@@ -117,7 +118,7 @@ const remembered_walk* enter(std::size_t slot) {
 // line, so that a walk found through a link does not pay for its registers
 // (a gain within the bench's noise, under 1 ns a statement).
 [[gnu::noinline]] const remembered_walk* recall_by_comparing(edit_list_state& s) {
-    take_deferred_start(s);
+    take_deferred_walk_state(s);
     const std::size_t slot = slot_starting_at(s);
     if (checking && !is_key(s)) {
         disagreements += 1;
@@ -141,13 +142,13 @@ bool worth_remembering(const walk_effects& effects) {
 void set_edit_list_memo_enabled(bool on) {
     enabled = on;
     if (!on) {
-        take_deferred_start(edit_list);
+        take_deferred_walk_state(edit_list);
         view = unknown_statement;
     }
 }
 
 void reset_edit_list_memo() {
-    take_deferred_start(edit_list);
+    take_deferred_walk_state(edit_list);
     memo = memo_contents{};
     view = unknown_statement;
     recalls = 0;
@@ -200,8 +201,8 @@ void put_off_edit_list_walk_state(const remembered_walk& known) {
     view.deferred = &known.after;
 }
 
-void take_deferred_edit_list_start(edit_list_state& s) {
-    take_deferred_start(s);
+void take_deferred_edit_list_walk_state(edit_list_state& s) {
+    take_deferred_walk_state(s);
 }
 
 void remember_edit_list_start(const edit_list_state& s) {

@@ -59,9 +59,9 @@ std::uint32_t edit_list_memo_disagreements();
 // memo's key, true is returned and the walk state the remembered start left
 // is `s.walk` from here on, though not copied in yet: the first walk of the
 // statement, found through a link, replaces it at once, so the copy is put
-// off until something reads `s.walk` (take_deferred_edit_list_start). While
-// it is put off the state's pending_repeats is 1, as after every start.
-// Otherwise false, and the start must be made.
+// off until something reads `s.walk`. While it is put off the state's
+// pending_repeats is 1, as after every start. Otherwise false, and the start
+// must be made.
 bool recall_edit_list_start(const edit_list_state& s);
 // True while a recalled start's walk state is not yet copied into `s.walk`.
 bool edit_list_start_deferred();
@@ -69,13 +69,13 @@ bool edit_list_start_deferred();
 // in: a recalled start's, or the one put off below.
 bool edit_list_walk_state_deferred();
 // `known`, just recalled, is the end operation's walk, which ends no record
-// (its blanks already replayed): its after state becomes `s.walk` from here on without being copied
-// in, until something reads `s.walk` (take_deferred_edit_list_start, which
-// copies in whichever state is put off) or a start replaces it.
+// (its blanks already replayed): its after state becomes `s.walk` from here
+// on without being copied in, until something reads `s.walk` or a start
+// replaces it.
 void put_off_edit_list_walk_state(const remembered_walk& known);
-// Copies the walk state put off (a recalled start's, or the end operation's)
-// into `s.walk` if it is not yet there.
-void take_deferred_edit_list_start(edit_list_state& s);
+// Copies the walk state put off, whichever it is, into `s.walk` if it is not
+// yet there.
+void take_deferred_edit_list_walk_state(edit_list_state& s);
 // A start just made: `s.walk` is the state it left. Its list becomes the
 // memo's key, and the walks remembered under another key are forgotten. A
 // list too long to keep is not remembered, and the statement's walks are
@@ -83,8 +83,9 @@ void take_deferred_edit_list_start(edit_list_state& s);
 void remember_edit_list_start(const edit_list_state& s);
 
 // A walk remembered over the statement's list from the walk state `s.walk`;
-// nullptr when there is none, and then a start put off has been copied in. The caller replays its
-// effects and then copies its `after` into `s.walk`, which the memo counts on from here.
+// nullptr when there is none, and then a walk state put off has been copied
+// in. The caller replays its effects and then copies its `after` into
+// `s.walk`, which the memo counts on from here.
 const remembered_walk* recall_edit_list_walk(edit_list_state& s);
 // A walk just made from `before`: `s.walk` is the state it left.
 void remember_edit_list_walk(const edit_list_state& s, const edit_list_walk& before,

@@ -1,7 +1,5 @@
 #include "conout/formatted_output.hpp"
 
-#include <algorithm>
-
 #include "base/bit_layout.hpp"
 #include "base/build.hpp"
 #include "base/call_context.hpp"

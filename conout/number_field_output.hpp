@@ -43,32 +43,29 @@ std::int32_t put_number_field(const decimal_digits& record, const field_request&
         room_size = separator + width;
         room = record_room(room_size);
     }
-    if (room != nullptr) {
-        if (layout_number_field_in(record, request, room + separator, room_size - separator)) {
-            std::memset(room, ' ', separator);
-            take_record_room(separator + width);
-            return request.width;
-        }
-        // Not built in the width: a text that cannot be kept wider is not
-        // wanted at all.
-        if (wider == wider_text::asterisks) {
-            put_blanks(separator);
-            put_repeated(width, '*');
-            return request.width;
-        }
+    if (room != nullptr &&
+        layout_number_field_in(record, request, room + separator, room_size - separator)) {
+        std::memset(room, ' ', separator);
+        take_record_room(separator + width);
+        return request.width;
     }
-    field_text text; // filled by the layout; no need to clear 255 bytes
-    if (layout_number_field(record, request, text) &&
-        (text.total() == request.width || wider == wider_text::kept)) {
-        const std::int32_t columns = text.total();
-        if (columns != request.width) {
-            make_room(columns);
+    // Laid out apart when the room could not take the field. When it could
+    // and the field was not built in the width, only a wider text that is
+    // kept is wanted: any other is asterisks, without a second layout.
+    if (room == nullptr || wider == wider_text::kept) {
+        field_text text; // filled by the layout; no need to clear 255 bytes
+        if (layout_number_field(record, request, text) &&
+            (text.total() == request.width || wider == wider_text::kept)) {
+            const std::int32_t columns = text.total();
+            if (columns != request.width) {
+                make_room(columns);
+            }
+            // The blanks stay a count, so a field wider than the record
+            // buffer needs no area of its own width.
+            put_blanks(separator + static_cast<std::size_t>(text.leading_blanks));
+            put_record_bytes(static_cast<std::size_t>(text.length), text.body);
+            return columns;
         }
-        // The blanks stay a count, so a field wider than the record buffer
-        // needs no area of its own width.
-        put_blanks(separator + static_cast<std::size_t>(text.leading_blanks));
-        put_record_bytes(static_cast<std::size_t>(text.length), text.body);
-        return columns;
     }
     put_blanks(separator);
     put_repeated(width, '*');

@@ -53,13 +53,6 @@ template <typename Fill> void append_in_pieces(std::size_t count, Fill fill) {
     }
 }
 
-// Both programs hand the console a carriage-control sequence or a piece of
-// record text in one write: the bytes are the same as one write per byte
-// would give, a reader of a pipe gets each line in one or two pieces instead
-// of one system call per character, and a run costs a dozen writes instead of
-// a hundred. A failed write is on the unit when it comes back, and where the
-// console write cannot fail nothing is recorded and the run goes on.
-//
 // A write that failed ends the run through the report, once the unit's
 // flags tell what the write did.
 void check(bool failed) {
@@ -131,6 +124,13 @@ void end_record_at_unit() {
     console_unit->line_end_owed = 1;
 }
 
+// Both programs hand the console a carriage-control sequence (here) or a
+// piece of record text (write_console_bytes below) in one write: the bytes
+// are the same as one write per byte would give, a reader of a pipe gets each
+// line in one or two pieces instead of one system call per character, and a
+// run costs a dozen writes instead of a hundred. A failed write is on the
+// unit when it comes back, and where the console write cannot fail nothing
+// is recorded and the run goes on.
 void emit_carriage_control(char control) {
     unit& u = *console_unit;
     if (current_build().unit_error_silences_line_ends && u.io_error_category != 0) {

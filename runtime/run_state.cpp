@@ -33,7 +33,6 @@ void reset_run_state() {
     reset_call_context();
     platform::forget_lost_stdout_writes();
     remove_arithmetic();
-    platform::remove_interrupt_handler();
     reset_console_output();
     reset_guard();
     reset_termination_state();

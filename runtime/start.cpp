@@ -1,9 +1,9 @@
-// Start-up: arithmetic, guard, console units, then the self-test.
+// Start-up: arithmetic, guard, console units, then the body the run is
+// given (the self-test in both programs, a script in the driver).
 //
 // The original platform refuses to start on an operating system older than
 // version 2 and in a memory too small for the program image. Neither
 // condition can arise on this host, so neither check is made here.
-#include <csignal>
 #include <cstring>
 
 #include "base/build.hpp"
@@ -20,8 +20,6 @@
 namespace arith {
 
 namespace {
-
-volatile std::sig_atomic_t interrupt_hook_installed = 0;
 
 // On this host the floating-point unit is always there.
 bool coprocessor_present() {
@@ -77,16 +75,15 @@ void init_arithmetic() {
     install_engine(use_coprocessor ? hardware_engine() : software_engine());
     // Step 4: the console interrupt hook, only with the coprocessor.
     if (use_coprocessor) {
-        interrupt_hook_installed = 1;
         platform::install_interrupt_handler(console_interrupt);
     }
 }
 
 void remove_arithmetic() {
-    if (interrupt_hook_installed != 0) {
-        platform::remove_interrupt_handler();
-        interrupt_hook_installed = 0;
-    }
+    // Nothing to undo when no hook was installed (the software arithmetic,
+    // or a process the host started with the interrupt ignored): the
+    // platform knows.
+    platform::remove_interrupt_handler();
     install_engine(hardware_engine());
 }
 
@@ -133,7 +130,6 @@ void console_interrupt(int signal_number) {
         return;
     }
     // The hook steps aside and the host's default handling ends the process.
-    interrupt_hook_installed = 0;
     platform::default_interrupt(signal_number);
 }
 

@@ -65,9 +65,9 @@ void stop_or_pause(std::uint16_t mode, std::uint16_t has_text, std::uint16_t tex
     // whether or not the console echoes the user's Enter.
     finish_pending_line();
     read_reply();
-    // After the reply the unit is between records and owes nothing.
+    // After the reply the unit is between records. It owes no line end: the
+    // prompt's was made above, or silenced, and either way cleared.
     console_unit->at_record_start = 1;
-    console_unit->line_end_owed = 0;
     console_state = console_state_kind::after_input;
 }
 

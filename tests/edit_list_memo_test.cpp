@@ -68,10 +68,6 @@ class session {
                                        std::int16_t limit = 32767) {
         return statement(list, length, std::span(values.begin(), values.size()), limit);
     }
-    std::vector<std::string> statement(const std::string& list,
-                                       std::initializer_list<std::uint32_t> values) {
-        return statement(list.data(), list.size(), values);
-    }
 
   private:
     console_capture capture_;
@@ -449,7 +445,7 @@ TEST(EditListMemo, ARecalledStartPutOffIsTheStateAStartMakes) {
         edit_list.walk.position = -5; // whatever the last statement left
         formatted_write_begin(0, 0, 32767, list, length);
         EXPECT_TRUE(edit_list_start_deferred());
-        take_deferred_edit_list_start(edit_list);
+        take_deferred_edit_list_walk_state(edit_list);
         EXPECT_FALSE(edit_list_start_deferred());
         EXPECT_EQ(edit_list.walk, made);
         formatted_write_end();
@@ -506,7 +502,7 @@ TEST(EditListMemo, AnEndWalkPutOffIsTheStateTheWalkLeaves) {
         set_edit_list_memo_checking(false);
         EXPECT_EQ(edit_list_walk_state_deferred(), c.put_off);
         EXPECT_FALSE(edit_list_start_deferred());
-        take_deferred_edit_list_start(edit_list);
+        take_deferred_edit_list_walk_state(edit_list);
         EXPECT_FALSE(edit_list_walk_state_deferred());
         EXPECT_EQ(edit_list.walk, made);
         EXPECT_EQ(edit_list_memo_disagreements(), disagreements);

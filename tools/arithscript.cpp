@@ -77,8 +77,8 @@ Options:
   --version                     the version
 
 Exit status:
-  0    the run ended: a stop, the end of the script, a start-up refusal, or
-       arithtest2 interrupted by Ctrl-C
+  0    the run ended: a stop, the end of the script, or arithtest2
+       interrupted by Ctrl-C
   1    the run ended through the error report, or the host refused or cut
        short a write to standard output
   2    the command line or the script was refused; nothing ran
@@ -158,6 +158,21 @@ void parse_or_refuse(const std::string& line, std::size_t number,
     }
 }
 
+// The build that `--build` names, by the name it carries, or nullptr. Out
+// of line: start_run is inlined into run, whose frame is then where the
+// report's stack depths are measured from, and the look-up's work stays out
+// of that frame.
+[[gnu::noinline]] const arith::build_description* build_named(const std::string& name) {
+    static constexpr const arith::build_description* builds[] = {&arith::arithtest_build,
+                                                                 &arith::arithtest2_build};
+    for (const arith::build_description* b : builds) {
+        if (name == b->name) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
 // The statements live until the process ends: the run never returns.
 std::vector<statement> statements;
 
@@ -186,11 +201,8 @@ std::vector<statement> statements;
             std::exit(std::fflush(stdout) == 0 ? 0 : usage_status);
         } else if (arg == "--build" || arg.rfind("--build=", 0) == 0) {
             const std::string name = arg == "--build" ? value("--build") : arg.substr(8);
-            if (name == "arithtest") {
-                build = &arith::arithtest_build;
-            } else if (name == "arithtest2") {
-                build = &arith::arithtest2_build;
-            } else {
+            build = build_named(name);
+            if (build == nullptr) {
                 refuse("--build takes arithtest or arithtest2, not \"" + name + "\"");
             }
         } else if (arg == "--fail-unit-creation") {

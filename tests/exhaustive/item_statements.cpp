@@ -6,7 +6,6 @@
 #include "base/platform.hpp"
 #include "conout/formatted_output.hpp"
 #include "conout/list_output.hpp"
-#include "runtime/run_state.hpp"
 #include "support/console_units.hpp"
 
 namespace arith::exhaustive {
@@ -76,15 +75,12 @@ void sink_exit(int status) {
 }
 
 void open_sink_console(const build_description& build) {
-    reset_run_state();
-    select_build(build);
     sink_calls = platform::host();
     sink_calls.write_stdout = sink_write_stdout;
     sink_calls.write_stderr = sink_write_stderr;
     sink_calls.release = keep_block;
     sink_calls.exit_process = sink_exit;
-    platform::replace_calls(sink_calls);
-    test_support::open_console_units(units);
+    test_support::open_console_units_under(units, build, sink_calls);
 }
 
 void f_item_statement(std::uint32_t pattern) {

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "base/platform.hpp"
-#include "runtime/run_state.hpp"
 #include "support/console_units.hpp"
 
 namespace arith::test_support {
@@ -29,14 +28,11 @@ platform::host_calls capture_calls;
 } // namespace
 
 console_capture::console_capture(const build_description& build) {
-    reset_run_state();
-    select_build(build);
     captured.clear();
     capture_calls = platform::host();
     capture_calls.write_stdout = capture_write;
     capture_calls.exit_process = unexpected_exit;
-    platform::replace_calls(capture_calls);
-    open_console_units(units);
+    open_console_units_under(units, build, capture_calls);
 }
 
 // The units are the capture's own and go with it; what the run left

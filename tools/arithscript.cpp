@@ -158,11 +158,8 @@ void parse_or_refuse(const std::string& line, std::size_t number,
     }
 }
 
-// The build that `--build` names, by the name it carries, or nullptr. Out
-// of line: start_run is inlined into run, whose frame is then where the
-// report's stack depths are measured from, and the look-up's work stays out
-// of that frame.
-[[gnu::noinline]] const arith::build_description* build_named(const std::string& name) {
+// The build that `--build` names, by the name it carries, or nullptr.
+const arith::build_description* build_named(const std::string& name) {
     static constexpr const arith::build_description* builds[] = {&arith::arithtest_build,
                                                                  &arith::arithtest2_build};
     for (const arith::build_description* b : builds) {

@@ -5,6 +5,13 @@
 # with the bytes of x86-64 (whose floating-point unit holds the 80-bit
 # extended format), committed in tests/cross/expected.
 #
+# Each script runs under three builds, and each deliverable with and without
+# NO87; most of these variants write the same bytes as the first run of their
+# group. The expected bytes of a variant are committed only where they differ
+# from that first run's: a part missing for a variant means "the same as the
+# first run's", and the variant's run is compared with those bytes, so a
+# variant that should write the same bytes and does not is found.
+#
 # The targets: i686 (32-bit, the x87 unit again, run natively), armhf
 # (32-bit, long double is double: software arithmetic throughout), aarch64,
 # s390x (big-endian), ppc64el and riscv64 (the software arithmetic).
@@ -17,17 +24,18 @@
 #   --targets     the targets to compare (default: all six)
 #   --host DIR    compare the programs of the build in DIR instead, run as they
 #                 are on this machine (the test suite's check of its own build)
-#   --regenerate  write the generated scripts (generate_scripts.sh) and the
-#                 expected bytes anew, from runs of the native x86-64 build;
-#                 after a change of what the programs write, or of a script
+#   --regenerate  write the expected bytes anew, from runs of the native
+#                 x86-64 build; after a change of what the programs write, or
+#                 of a script
 #   --native DIR  the native build directory (default: build, preset "default")
 #   --jobs N      runs at a time (default: the processor count)
 #   --keep DIR    leave every output in DIR (new or empty, or made by this
 #                 check before)
 #
-# Each run's bytes in are a script file of scripts/ or generated/, or a case
-# of cases.txt, with the standard input in the file input; its bytes out are
-# expected/RUN.out, .err and .status. Each target is built by its preset into
+# Each run's bytes in are a script file of scripts/, a long script written
+# by generate_scripts.sh for this check, or a case of cases.txt, with the
+# standard input in the file input; its bytes out are expected/RUN.out, .err
+# and .status (or those of its group's first run). Each target is built by its preset into
 # build-TARGET. The emulator of a target can be set in $QEMU_TARGET (e.g.
 # QEMU_S390X=qemu-s390x-static). One line per script that differs, then one
 # line per machine with its counts. The exit status is 1 when any run
@@ -174,16 +182,13 @@ for target in "${targets[@]}"; do
   mkdir -p "$work/$target"
 done
 
-# Step 3: the scripts, as committed: the hand-written ones in scripts/, the
-# long ones in generated/ (written from a fixed seed by generate_scripts.sh,
-# by --regenerate). The runs that end on one path each are the cases of
-# cases.txt, given to the driver as statements on its command line. Every run
-# gets the same standard input (for the pause statement) and no inherited NO87.
+# Step 3: the scripts: the hand-written ones in scripts/, and the long ones
+# written now from a fixed seed by generate_scripts.sh. The runs that end on
+# one path each are the cases of cases.txt, given to the driver as statements
+# on its command line. Every run gets the same standard input (for the pause
+# statement) and no inherited NO87.
 input="$here/input"
-if [ "$regenerate" = 1 ]; then
-  rm -f "$here"/generated/*.script
-  "$here/generate_scripts.sh" "$here/generated"
-fi
+"$here/generate_scripts.sh" "$work/generated"
 
 # The third line of a run-time error report shows stack depths measured on
 # the host, which depend on the compiler's frames for each architecture: its
@@ -197,8 +202,9 @@ mask_report() {
 
 # The runs: NAME -> NO87 value ("-" for none), and the program and its
 # arguments one a line. Each group is a script (or deliverable) and its
-# variants, with whether its last statement must be reached.
-declare -A run_no87 run_command group_members group_must_finish
+# variants, with whether its last statement must be reached; the first run
+# of a group is the reference of the others in it.
+declare -A run_no87 run_command group_members group_must_finish reference_of
 run_names=()
 group_labels=()
 add_run() {
@@ -224,8 +230,10 @@ for program in arithtest arithtest2; do
   for entry in "${deliverable_runs[@]}"; do
     IFS='|' read -r wanted name no87 <<<"$entry"
     [ "$wanted" = "$program" ] || continue
+    [ -n "$members" ] || first=$name
     add_run "$name" "$no87" "$program"
     members="$members $name"
+    reference_of[$name]=$first
   done
   group_labels+=("$program")
   group_members[$program]=$members
@@ -250,13 +258,14 @@ add_driver_runs() {
     name="$base.$suffix"
     add_run "$name" "$no87" arithscript --build "$build_name" "$@"
     members="$members $name"
+    reference_of[$name]=$base.arithtest
   done
   group_labels+=("$base")
   group_members[$base]=$members
   group_must_finish[$base]=$must_finish
 }
 shopt -s nullglob
-for script in "$here"/scripts/*.script "$here"/generated/*.script; do
+for script in "$here"/scripts/*.script "$work"/generated/*.script; do
   must_finish=0
   [ "$(tail -n 1 "$script")" != "$last_statement" ] || must_finish=1
   add_driver_runs "$(basename "$script" .script)" "$must_finish" "$script"
@@ -302,25 +311,42 @@ for name in "${ordered_runs[@]}"; do
 done
 wait
 
-# The expected bytes anew: exactly one file of each part per run.
+# The expected bytes anew: each part of a group's first run, and of each
+# other run the parts that differ from the first run's.
 if [ "$regenerate" = 1 ]; then
   rm -rf "$expected"
   mkdir -p "$expected"
+  written=0
   for name in "${run_names[@]}"; do
+    reference=${reference_of[$name]}
     for part in out err status; do
-      cp "$work/x86-64/$name.$part" "$expected/$name.$part"
+      if [ "$reference" = "$name" ] ||
+        ! cmp -s "$work/x86-64/$reference.$part" "$work/x86-64/$name.$part"; then
+        cp "$work/x86-64/$name.$part" "$expected/$name.$part"
+        written=$((written + 1))
+      fi
     done
   done
-  echo "x86-64   wrote the expected bytes of ${#run_names[@]} runs"
+  echo "x86-64   wrote the expected bytes of ${#run_names[@]} runs ($written files)"
   targets=()
 fi
+
+# expected_of NAME PART: the file of the expected bytes of this part of the
+# run: its own, or if it has none, its group's first run's.
+expected_of() {
+  if [ -e "$expected/$1.$2" ]; then
+    echo "$expected/$1.$2"
+  else
+    echo "$expected/${reference_of[$1]}.$2"
+  fi
+}
 
 # compare ARCH NAME: empty when ARCH wrote the committed x86-64 bytes,
 # otherwise what differs.
 compare() {
   local arch=$1 name=$2 what="" part
   for part in out err status; do
-    if ! cmp -s "$expected/$name.$part" "$work/$arch/$name.$part"; then
+    if ! cmp -s "$(expected_of "$name" "$part")" "$work/$arch/$name.$part"; then
       what="$what $part"
     fi
   done
@@ -332,7 +358,8 @@ compare() {
 show_difference() {
   local arch=$1 name=$2 part at line
   for part in out err status; do
-    local a="$expected/$name.$part" b="$work/$arch/$name.$part"
+    local a b="$work/$arch/$name.$part"
+    a="$(expected_of "$name" "$part")"
     if [ ! -e "$a" ]; then
       echo "      $part, no expected bytes (tests/cross/expected/$name.$part)"
     elif ! cmp -s "$a" "$b"; then
@@ -349,19 +376,20 @@ show_difference() {
 
 # The driver refuses a malformed script with status 2, and a long script
 # that stops early leaves statements untested: defects of the script, not
-# results, found in the expected bytes. An expected file of no run is stale.
+# results, found in the expected bytes. An expected file of no run is stale,
+# and one of a variant that holds its reference's bytes is a copy to remove.
 script_defects=0
 declare -A is_run
 for label in "${group_labels[@]}"; do
   for name in ${group_members[$label]}; do
     is_run[$name]=1
-    if [ ! -e "$expected/$name.status" ]; then
+    if [ ! -e "$(expected_of "$name" status)" ]; then
       continue
-    elif [ "$(cat "$expected/$name.status")" = 2 ]; then
+    elif [ "$(cat "$(expected_of "$name" status)")" = 2 ]; then
       script_defects=$((script_defects + 1))
-      echo "DEFECT   $name: refused by the driver: $(head -1 "$expected/$name.err")"
+      echo "DEFECT   $name: refused by the driver: $(head -1 "$(expected_of "$name" err)")"
     elif [ "${group_must_finish[$label]}" = 1 ] &&
-      [ "$(tail -c $((${#last_message} + 2)) "$expected/$name.out")" != "$last_message"$'\r' ]; then
+      [ "$(tail -c $((${#last_message} + 2)) "$(expected_of "$name" out)")" != "$last_message"$'\r' ]; then
       script_defects=$((script_defects + 1))
       echo "DEFECT   $name: ended before its last statement"
     fi
@@ -374,6 +402,11 @@ for file in "$expected"/*; do
   if [ -z "${is_run[$name]+set}" ]; then
     script_defects=$((script_defects + 1))
     echo "DEFECT   tests/cross/expected/$(basename "$file"): the expected bytes of no run"
+  elif [ "${reference_of[$name]}" != "$name" ] &&
+    cmp -s "$file" "$expected/${reference_of[$name]}.${file##*.}"; then
+    script_defects=$((script_defects + 1))
+    echo "DEFECT   tests/cross/expected/$(basename "$file"): the same bytes as" \
+      "${reference_of[$name]}.${file##*.}, which it needs not repeat"
   fi
 done
 

@@ -1,31 +1,16 @@
 #!/usr/bin/env bash
 # Writes the generated driver scripts of the cross-architecture check into
 # DIR: long scripts of statements drawn from a fixed seed, so that every
-# run of the generator writes the same bytes. They are committed in
-# tests/cross/generated (compare_arch.sh --regenerate writes them there);
-# with --check, the committed ones are compared with what this writes, and
-# the exit status is 1 when they differ.
+# run of the generator writes the same bytes. compare_arch.sh writes them
+# anew for each check; their expected bytes out are committed like those of
+# the hand-written scripts.
 #
 #   tests/cross/generate_scripts.sh DIR
-#   tests/cross/generate_scripts.sh --check
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=tests/cross/cases.sh
 source "$here/cases.sh"
-
-if [ "${1:-}" = --check ]; then
-  fresh="$(mktemp -d)"
-  trap 'rm -rf "$fresh"' EXIT
-  "$0" "$fresh"
-  if ! diff -r "$here/generated" "$fresh" >/dev/null; then
-    diff -rq "$here/generated" "$fresh" | sed "s|$fresh|(generated now)|" || true
-    echo "generate_scripts: the committed scripts are not what the generator writes"
-    exit 1
-  fi
-  echo "generate_scripts: the committed scripts are what the generator writes"
-  exit 0
-fi
 
 out_dir=$1
 mkdir -p "$out_dir"

@@ -35,7 +35,7 @@ write_outcome host_write_stdout(const void* bytes, std::size_t count) {
     }
 }
 
-void host_write_stderr(const void* bytes, std::size_t count) {
+bool host_write_stderr(const void* bytes, std::size_t count) {
     const char* p = static_cast<const char*>(bytes);
     while (count > 0) {
         const ssize_t n = ::write(2, p, count);
@@ -43,11 +43,12 @@ void host_write_stderr(const void* bytes, std::size_t count) {
             continue;
         }
         if (n <= 0) {
-            return;
+            return false;
         }
         p += n;
         count -= static_cast<std::size_t>(n);
     }
+    return true;
 }
 
 std::size_t host_read_stdin(void* bytes, std::size_t count) {
@@ -119,8 +120,8 @@ bool stdout_write_lost() {
 void forget_lost_stdout_writes() {
     lost_stdout_write = 0;
 }
-void write_stderr(const void* bytes, std::size_t count) {
-    in_force->write_stderr(bytes, count);
+bool write_stderr(const void* bytes, std::size_t count) {
+    return in_force->write_stderr(bytes, count);
 }
 std::size_t read_stdin(void* bytes, std::size_t count) {
     return in_force->read_stdin(bytes, count);

@@ -19,7 +19,8 @@ struct write_outcome {
 
 struct host_calls {
     write_outcome (*write_stdout)(const void* bytes, std::size_t count);
-    void (*write_stderr)(const void* bytes, std::size_t count);
+    // True when every byte went out.
+    bool (*write_stderr)(const void* bytes, std::size_t count);
     // Reads up to `count` bytes; 0 at end of input or on error.
     std::size_t (*read_stdin)(void* bytes, std::size_t count);
     const char* const* (*environment)();
@@ -39,7 +40,7 @@ void replace_calls(const host_calls& replacement);
 // the host refuses or cuts short is remembered, whoever the caller is and
 // whether or not it looks at the outcome (see stdout_write_lost).
 write_outcome write_stdout(const void* bytes, std::size_t count);
-void write_stderr(const void* bytes, std::size_t count);
+bool write_stderr(const void* bytes, std::size_t count);
 std::size_t read_stdin(void* bytes, std::size_t count);
 const char* const* environment();
 void* allocate(std::size_t size);

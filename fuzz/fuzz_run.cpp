@@ -35,7 +35,9 @@ platform::write_outcome sink_stdout(const void* bytes, std::size_t count) {
     return {taken, 0};
 }
 
-void sink_stderr(const void* /*bytes*/, std::size_t /*count*/) {}
+bool sink_stderr(const void* /*bytes*/, std::size_t /*count*/) {
+    return true;
+}
 
 std::size_t no_input(void* /*bytes*/, std::size_t /*count*/) {
     return 0;

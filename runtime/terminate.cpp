@@ -82,7 +82,7 @@ void terminate_run() {
     // Step 3: the guard check, where the build keeps a guard.
     int status = exit_status();
     if (current_build().guards_static_data && !guard_intact()) {
-        platform::write_stderr(null_pointer_message, sizeof null_pointer_message - 1);
+        (void)platform::write_stderr(null_pointer_message, sizeof null_pointer_message - 1);
         if (status == 0) {
             status = guard_exit_status;
         }

@@ -67,8 +67,8 @@ TEST(DriverCommandLine, RefusesBadArgumentsAndMalformedLinesBeforeTheRun) {
 }
 
 constexpr const char* usage_lines =
-    "usage: arithscript [--build arithtest|arithtest2] [--fail-unit-creation]"
-    " [--fail-write K ERR] (FILE | -e STATEMENT...)\n"
+    "usage: arithscript [--build arithtest|arithtest2] [--fail-unit-creation]\n"
+    "                   [--fail-write K ERR] (FILE | - | -e STATEMENT...)\n"
     "       arithscript --help | --version\n";
 
 struct refusal_case {
@@ -126,7 +126,17 @@ TEST(DriverCommandLine, ARefusalNamesWhatItFoundAndWhatWasExpected) {
          "not the text \"list\"\n"},
         {{"-e", "list \"bad\\q\""},
          "arithscript: line 1: a text escapes only \\\", \\\\ and \\xHH, not \"\\q\"\n"},
-        {{"-e", "list \"open"}, "arithscript: line 1: a text needs its closing quote\n"},
+        {{"-e", "list \"abc"},
+         "arithscript: line 1: a text needs its closing quote, not \"\\\"abc\" and the end of "
+         "the line\n"},
+        {{"-e", "list \"a b"},
+         "arithscript: line 1: a text needs its closing quote, not \"\\\"a b\" and the end of "
+         "the line\n"},
+        {{"-e", "list a\"b\""},
+         "arithscript: line 1: a word holds no double quote, not \"a\\\"b\\\"\"\n"},
+        {{"-e", "list \"a\"b c"},
+         "arithscript: line 1: a text ends at a blank or the end of the line, not "
+         "\"\\\"a\\\"b\"\n"},
         {{"--build", "arithtest3", "-e", "stop"},
          std::string("arithscript: --build takes arithtest or arithtest2, not \"arithtest3\"\n") +
              usage_lines},
@@ -140,6 +150,25 @@ TEST(DriverCommandLine, ARefusalNamesWhatItFoundAndWhatWasExpected) {
                      "EINVAL ENFILE EMFILE EFBIG ENOSPC EROFS EPIPE EDQUOT EWOULDBLOCK ENOTDIR "
                      "ECONNRESET ENOTCONN, not \"EFOO\"\n") +
              usage_lines},
+        {{"--build=", "-e", "stop"},
+         std::string("arithscript: --build takes arithtest or arithtest2, not \"\"\n") +
+             usage_lines},
+        {{"--help=all"},
+         std::string("arithscript: --help takes no value, not \"--help=all\"\n") + usage_lines},
+        {{"--fail-unit-creation=1", "-e", "stop"},
+         std::string("arithscript: --fail-unit-creation takes no value, not "
+                     "\"--fail-unit-creation=1\"\n") +
+             usage_lines},
+        {{"--buil", "arithtest", "-e", "stop"},
+         std::string("arithscript: unknown option \"--buil\"\n") + usage_lines},
+        {{"-x\x01"}, std::string("arithscript: unknown option \"-x\\x01\"\n") + usage_lines},
+        {{"-e"}, std::string("arithscript: -e needs a value\n") + usage_lines},
+        {{"--fail-write=3"},
+         std::string("arithscript: --fail-write needs a value\n") + usage_lines},
+        {{"a", "b"},
+         std::string("arithscript: only one script file, not also \"b\"\n") + usage_lines},
+        {{"-", "--", "-"},
+         std::string("arithscript: only one script file, not also \"-\"\n") + usage_lines},
         {{}, std::string("arithscript: no script\n") + usage_lines},
     };
     for (const refusal_case& c : cases) {
@@ -215,6 +244,13 @@ TEST(DriverCommandLine, HelpListsTheStatementsTheParserKnowsInItsOrder) {
                                             "add",      "divide", "guard-poke"};
     EXPECT_EQ(listed, words);
     EXPECT_EQ(script::statement_words(), words);
+    // Each line gives the statement's synopsis as the parser's table has it.
+    std::size_t from = begin;
+    for (const std::string& synopsis : script::statement_synopses()) {
+        const std::size_t line = r.out.find("\n  " + synopsis + " ", from);
+        EXPECT_LT(line, end) << "missing or out of order: " << synopsis;
+        from = line == std::string::npos ? from : line + 1;
+    }
     // Each word begins a statement of its own: none is refused as unknown.
     for (const std::string& word : words) {
         std::vector<script::statement> parsed;
@@ -222,6 +258,106 @@ TEST(DriverCommandLine, HelpListsTheStatementsTheParserKnowsInItsOrder) {
         (void)script::parse_line(word, 1, parsed, error);
         EXPECT_EQ(error.message.rfind("a statement is one of ", 0), std::string::npos) << word;
     }
+}
+
+// Every line of the help and of the usage a refusal repeats fits a terminal
+// of 80 columns; the help names the variable the run reads and the status a
+// shell shows for Ctrl-C.
+TEST(DriverCommandLine, HelpFitsEightyColumnsAndNamesNo87AndCtrlC) {
+    const process_result help = run_process(test_support::arithscript_path(), {"--help"});
+    const process_result refusal = run_process(test_support::arithscript_path(), {});
+    for (const std::string& text : {help.out, refusal.err}) {
+        std::size_t begin = 0;
+        while (begin < text.size()) {
+            const std::size_t end = text.find('\n', begin);
+            ASSERT_NE(end, std::string::npos) << "no line end after " << text.substr(begin);
+            EXPECT_LE(end - begin, 80U) << text.substr(begin, end - begin);
+            begin = end + 1;
+        }
+    }
+    EXPECT_NE(help.out.find("\nEnvironment:\n  NO87 "), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("\n  130  what a shell shows for arithtest interrupted by Ctrl-C"),
+              std::string::npos)
+        << help.out;
+}
+
+// An option's value in the same argument (--build=arithtest2, -estop) or in
+// the next one: the same run.
+TEST(DriverCommandLine, AValueJoinedToItsOptionOrApart) {
+    const struct {
+        std::vector<std::string> joined;
+        std::vector<std::string> apart;
+        std::string out;
+    } cases[] = {
+        {{"--build=arithtest2", "-elist real4 4.5"},
+         {"--build", "arithtest2", "-e", "list real4 4.5"},
+         "        4.5000000"},
+        {{"--build=arithtest", "-elist real4 4.5"},
+         {"--build", "arithtest", "-e", "list real4 4.5"},
+         "         4.5000000"},
+        {{"--fail-write=1", "short", "-eselftest"},
+         {"--fail-write", "1", "short", "-e", "selftest"},
+         "   4.50\r\n? Error: Device full error in file USER\r\n"},
+    };
+    for (const auto& c : cases) {
+        const process_result joined = run_process(test_support::arithscript_path(), c.joined);
+        const process_result apart = run_process(test_support::arithscript_path(), c.apart);
+        EXPECT_EQ(joined.out.substr(0, c.out.size()), c.out) << c.joined[0];
+        EXPECT_EQ(joined.out, apart.out) << c.joined[0];
+        EXPECT_EQ(joined.err, apart.err) << c.joined[0];
+        EXPECT_EQ(joined.status, apart.status) << c.joined[0];
+    }
+}
+
+// Output of the driver's own that is lost makes the status say so: answers
+// on standard error as the run's lost output (1, unless the run already
+// ended worse), the help or version as a refusal (2).
+TEST(DriverCommandLine, LostOutputIsNeverASuccess) {
+    const struct {
+        const char* shell_line; // $0 is the driver
+        int status;
+    } cases[] = {
+        {"exec \"$0\" -e 'compare 1 2' 2>/dev/full", 1},
+        {"exec \"$0\" -e 'multiply 2 3' -e stop 2>/dev/full", 1},
+        {"exec \"$0\" -e 'add 1 1' -e guard-poke 2>/dev/full", 254},
+        {"exec \"$0\" -e 'compare 1 2' 2>/dev/null", 0},
+        {"exec \"$0\" --help >/dev/full", 2},
+        {"exec \"$0\" --version >/dev/full", 2},
+        {"exec \"$0\" --help >/dev/null", 0},
+    };
+    for (const auto& c : cases) {
+        const process_result r =
+            run_process("/bin/sh", {"-c", c.shell_line, test_support::arithscript_path()});
+        EXPECT_EQ(r.status, c.status) << c.shell_line;
+        EXPECT_EQ(r.signal, 0) << c.shell_line;
+    }
+}
+
+// The README names the statements in its sentence "Statements: `...`, ...":
+// the synopses of the parser's table, in its order.
+TEST(DriverCommandLine, TheReadmeListsTheStatementsOfTheParser) {
+    const std::optional<std::string> readme =
+        test_support::file_bytes(std::string(ARITH_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(readme.has_value());
+    const std::size_t begin = readme->find("Statements: `");
+    ASSERT_NE(begin, std::string::npos);
+    // The spans in backquotes up to the first full stop outside them.
+    std::vector<std::string> listed;
+    bool inside = false;
+    for (std::size_t i = begin; i < readme->size(); ++i) {
+        const char c = (*readme)[i];
+        if (c == '`') {
+            inside = !inside;
+            if (inside) {
+                listed.emplace_back();
+            }
+        } else if (inside) {
+            listed.back().push_back(c == '\n' ? ' ' : c);
+        } else if (c == '.') {
+            break;
+        }
+    }
+    EXPECT_EQ(listed, script::statement_synopses());
 }
 
 TEST(DriverCommandLine, VersionIsTheProjectVersion) {
@@ -261,6 +397,71 @@ TEST(DriverScript, RealsAsPatternsOrDecimalLiterals) {
         test_support::arithscript_path(),
         {"-e", "add 0x3F800000 0", "-e", "add 1e-45 0", "-e", "add -2.5E1 0", "-e", "add 0.1 0"});
     EXPECT_EQ(r.err, "0x3F800000\n0x00000001\n0xC1C80000\n0x3DCCCCCD\n");
+}
+
+// A literal is rounded to the nearest single, ties to even; below the
+// smallest subnormal it becomes a subnormal or a zero of its sign, and from
+// the midpoint between the largest single and 2^128 on it is refused.
+TEST(DriverScript, DecimalLiteralsRoundToASingleOrAreRefused) {
+    const struct {
+        const char* literal;
+        const char* pattern;
+    } accepted[] = {
+        {"1e-45", "0x00000001"},
+        {"7.1e-46", "0x00000001"},
+        {"7e-46", "0x00000000"},
+        {"1e-46", "0x00000000"},
+        {"-1e-46", "0x80000000"},
+        {"1e-999999999999", "0x00000000"},
+        {"1.1754942e-38", "0x007FFFFF"},
+        {"3.4028235e38", "0x7F7FFFFF"},
+        {"3.40282356e38", "0x7F7FFFFF"},
+        {"-3.40282356e38", "0xFF7FFFFF"},
+        {".5", "0x3F000000"},
+        {"5.", "0x40A00000"},
+        {"+16777217", "0x4B800000"},
+        {"16777219", "0x4B800002"},
+    };
+    for (const auto& c : accepted) {
+        const process_result r = run_process(test_support::arithscript_path(),
+                                             {"-e", std::string("multiply ") + c.literal + " 1"});
+        EXPECT_EQ(r.err, std::string(c.pattern) + "\n") << c.literal;
+        EXPECT_EQ(r.status, 0) << c.literal;
+    }
+    const std::string four_hundred_digits = "1" + std::string(399, '0');
+    const std::string beyond = "arithscript: line 1: a decimal literal must round to a finite "
+                               "single (at most 3.4028235e38 in magnitude), not ";
+    const std::string infinity = " (an infinity is 0x7F800000 or 0xFF800000)\n";
+    const std::string no_real = " (0x and eight hexadecimal digits, or a decimal literal)\n";
+    const struct {
+        std::string line;
+        std::string err;
+    } refused[] = {
+        {"multiply 1e99 1", beyond + "\"1e99\"" + infinity},
+        {"multiply 1 1e999999999999", beyond + "\"1e999999999999\"" + infinity},
+        {"add 3.4028236e38 0", beyond + "\"3.4028236e38\"" + infinity},
+        {"compare 0 -3.5e38", beyond + "\"-3.5e38\"" + infinity},
+        {"list real4 " + four_hundred_digits,
+         beyond + "\"" + four_hundred_digits.substr(0, 40) + "\"... (400 bytes)" + infinity},
+        {"fault sum 1e39", beyond + "\"1e39\"" + infinity},
+        {"divide 1e40 2", beyond + "\"1e40\"" + infinity},
+        {"multiply inf 1", "arithscript: line 1: multiply takes two Reals, not \"inf\"" + no_real},
+        {"add 1 infinity",
+         "arithscript: line 1: add takes a second Real, not \"infinity\"" + no_real},
+        {"list real4 nan", "arithscript: line 1: real4 takes a Real, not \"nan\"" + no_real},
+        {"list real4 -INF", "arithscript: line 1: real4 takes a Real, not \"-INF\"" + no_real},
+        {"list real4 0x1p3", "arithscript: line 1: real4 takes a Real, not \"0x1p3\"" + no_real},
+        {"list real4 1e", "arithscript: line 1: real4 takes a Real, not \"1e\"" + no_real},
+        {"list real4 .", "arithscript: line 1: real4 takes a Real, not \".\"" + no_real},
+        {"list real4 1.2.3", "arithscript: line 1: real4 takes a Real, not \"1.2.3\"" + no_real},
+        {"list real4 \f1", "arithscript: line 1: real4 takes a Real, not \"\\x0C1\"" + no_real},
+    };
+    for (const auto& c : refused) {
+        const process_result r = run_process(test_support::arithscript_path(), {"-e", c.line});
+        EXPECT_EQ(r.err, c.err) << c.line;
+        EXPECT_EQ(r.status, 2) << c.line;
+        EXPECT_EQ(r.out, "") << c.line;
+    }
 }
 
 // A directory of its own for the files of one test, removed with them.
@@ -332,6 +533,83 @@ TEST_F(DriverInput, AFifoWhoseWriterClosesWithoutWritingIsAnEmptyScript) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 0);
+}
+
+// "-" is standard input, as a file name, and "--" makes what follows a file
+// name even when it begins with "-".
+TEST_F(DriverInput, StandardInputAndTheEndOfTheOptions) {
+    const std::string script = file_with("script", "list \"file\"\nstop\n");
+    test_support::process_options piped;
+    piped.input = "list \"piped\"\nstop\n";
+    const struct {
+        std::vector<std::string> args;
+        test_support::process_options options;
+        std::string out;
+        std::string err;
+        int status;
+    } cases[] = {
+        {{"-"}, piped, "piped\r\nStop - Program terminated.\r\n", "", 0},
+        {{"--build", "arithtest2", "--", "-"},
+         piped,
+         "piped\r\nStop - Program terminated.\r\n",
+         "",
+         0},
+        {{"--", script}, {}, "file\r\nStop - Program terminated.\r\n", "", 0},
+        {{"--", "-e"}, {}, "", "arithscript: cannot open -e: No such file or directory\n", 2},
+        {{"--", "--help"},
+         {},
+         "",
+         "arithscript: cannot open --help: No such file or directory\n",
+         2},
+    };
+    for (const auto& c : cases) {
+        const process_result r = run_process(test_support::arithscript_path(), c.args, c.options);
+        EXPECT_EQ(r.out, c.out) << c.args.back();
+        EXPECT_EQ(r.err, c.err) << c.args.back();
+        EXPECT_EQ(r.status, c.status) << c.args.back();
+    }
+}
+
+// The script is read into the heap: the driver runs one on a stack of 72
+// KiB, from a file or from standard input.
+TEST_F(DriverInput, ASmallStackReadsAndRunsAScript) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's own frames need more stack";
+#else
+    const std::string script = file_with("script", "list real4 4.5\nadd 1 2\nstop\n");
+    for (const char* source : {"\"$1\"", "- <\"$1\""}) {
+        const std::string line = std::string("ulimit -s 72 && exec \"$0\" ") + source;
+        const process_result r =
+            run_process("/bin/sh", {"-c", line, test_support::arithscript_path(), script});
+        EXPECT_EQ(r.out, "         4.5000000\r\nStop - Program terminated.\r\n") << source;
+        EXPECT_EQ(r.err, "0x40400000\n") << source;
+        EXPECT_EQ(r.status, 0) << source;
+        EXPECT_EQ(r.signal, 0) << source;
+    }
+#endif
+}
+
+// A refusal quotes the first bytes of a token, however long: a script of
+// sixteen megabytes of NUL bytes gives a message of one short line.
+TEST_F(DriverInput, ARefusalQuotesABoundedPartOfTheToken) {
+    const std::string big = file_with("nul", std::string(16 << 20, '\0'));
+    const std::string forty_nuls = [] {
+        std::string s;
+        for (int i = 0; i < 40; ++i) {
+            s += "\\x00";
+        }
+        return s;
+    }();
+    const process_result r = run_process(test_support::arithscript_path(), {big});
+    EXPECT_EQ(r.err, "arithscript: line 1: a statement is one of selftest, fault, list, format, "
+                     "stop, pause, compare, multiply, add, divide or guard-poke, not \"" +
+                         forty_nuls + "\"... (16777216 bytes)\n");
+    EXPECT_EQ(r.status, 2);
+    const process_result text = run_process(test_support::arithscript_path(),
+                                            {"-e", "list \"" + std::string(100, 'a') + "\"x"});
+    EXPECT_EQ(text.err, "arithscript: line 1: a text ends at a blank or the end of the line, not "
+                        "\"\\\"" +
+                            std::string(39, 'a') + "\"... (103 bytes)\n");
 }
 
 TEST_F(DriverInput, AMillionLines) {

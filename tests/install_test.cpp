@@ -11,6 +11,7 @@
 #include "support/files.hpp"
 #include "support/process.hpp"
 #include "support/scratch_directory.hpp"
+#include "tools/script.hpp"
 
 namespace arith {
 namespace {
@@ -102,15 +103,19 @@ void Installed::check_pages() const {
         EXPECT_EQ(r.err, "") << name;
         EXPECT_NE(r.out.find("EXIT STATUS"), std::string::npos) << name;
     }
-    // The page of the driver names every statement.
+    // The page of the driver gives every statement of the parser's table, in
+    // its order, in the section STATEMENTS.
     const process_result r = run_process(man, {"-l", page("arithscript.1")}, options);
-    for (const char* statement :
-         {"selftest", "fault STEP REAL", "list ITEM...", "format LIMIT TEXT ITEM...", "stop [TEXT]",
-          "pause [TEXT]", "compare REAL REAL", "multiply REAL REAL", "add REAL REAL",
-          "divide REAL INTEGER", "guard-poke", "--fail-write K ERR"}) {
-        EXPECT_NE(r.out.find(std::string("\n       ") + statement + "\n"), std::string::npos)
-            << statement;
+    const std::size_t section = r.out.find("\nSTATEMENTS\n");
+    const std::size_t next = r.out.find("\nVALUES\n");
+    ASSERT_NE(section, std::string::npos) << r.out;
+    std::size_t from = section;
+    for (const std::string& statement : script::statement_synopses()) {
+        const std::size_t at = r.out.find("\n       " + statement + "\n", from);
+        EXPECT_LT(at, next) << "missing or out of order: " << statement;
+        from = at == std::string::npos ? from : at + 1;
     }
+    EXPECT_NE(r.out.find("\n       --fail-write K ERR\n"), std::string::npos);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // of one build, in place of the self-test, so that every output, error and
 // termination path can be exercised from outside.
 //
-//   arithscript [--build arithtest|arithtest2] [OPTION]... (FILE | -e STATEMENT...)
+//   arithscript [--build arithtest|arithtest2] [OPTION]... (FILE | - | -e STATEMENT...)
 //
 // Everything that can go wrong before the run (the command line, the script
 // file, a malformed line, memory for the script) ends with a message on
@@ -24,6 +24,7 @@
 #include "base/build.hpp"
 #include "runtime/lifecycle.hpp"
 #include "tools/script.hpp"
+#include "tools/script_answers.hpp"
 #include "tools/script_faults.hpp"
 
 namespace {
@@ -34,54 +35,54 @@ using arith::script::statement;
 constexpr int usage_status = 2;
 
 constexpr const char* short_usage =
-    "usage: arithscript [--build arithtest|arithtest2] [--fail-unit-creation]"
-    " [--fail-write K ERR] (FILE | -e STATEMENT...)\n"
+    "usage: arithscript [--build arithtest|arithtest2] [--fail-unit-creation]\n"
+    "                   [--fail-write K ERR] (FILE | - | -e STATEMENT...)\n"
     "       arithscript --help | --version\n";
 
-constexpr const char* full_usage =
-    R"(Statements, one a line (a blank line or one that begins with # is skipped):
-  selftest                  the self-test, with the faults set so far; ends the run
-  fault STEP REAL           the self-test's STEP (BERT, ALF, product, quotient or sum)
-                            stores REAL in place of its own value
-  list ITEM...              a list-directed output statement; ITEM is TEXT or real4 REAL
-  format LIMIT TEXT ITEM... a formatted output statement under the edit list TEXT;
-                            LIMIT (-32768 to 32767) is the last position of TEXT that
-                            may be read, from 1 (a walk beyond it is error 1200);
-                            ITEM is real4 REAL
-  stop [TEXT]               the stop statement, with TEXT in place of its message
-  pause [TEXT]              the pause statement: its message and prompt, then one line
-                            of standard input
-  compare REAL REAL         writes less, equal or greater to standard error
-  multiply REAL REAL        writes the stored product's pattern to standard error
-  add REAL REAL             writes the stored sum's pattern to standard error
-  divide REAL INTEGER       writes the stored quotient's pattern to standard error
-  guard-poke                changes a byte under arithtest's guard over static data
-
+// The help after its usage and the statements (which the parser's table
+// gives): every line within 80 columns.
+constexpr const char* values_and_options =
+    R"(
 Values:
-  REAL     0x and eight hexadecimal digits (the bit pattern), or a decimal literal
-           such as 4.5, -2.5E1 or 1e-45 (rounded to the nearest single precision)
+  REAL     0x and eight hexadecimal digits (the bit pattern), or a decimal
+           literal such as 4.5, -2.5E1 or 1e-45, rounded to the nearest single
+           precision; one that rounds to a subnormal or to zero is taken so,
+           one beyond the largest single (3.4028235e38) is refused; no word
+           stands for an infinity or a NaN: give its pattern (0x7F800000)
   INTEGER  decimal digits with an optional sign, from -2147483648 to 2147483647
   TEXT     in double quotes, with \" for a quote, \\ for a backslash and \xHH
            for any byte
 
 Options:
-  --build arithtest|arithtest2  the build whose run-time support runs the script
-                                (default arithtest)
+  --build arithtest|arithtest2  the build whose run-time support runs the
+                                script (default arithtest)
   --fail-unit-creation          the console units cannot be created at start-up
-  --fail-write K ERR            the K-th write to standard output (from 1) fails with
-                                the host error ERR (such as EIO or ENOSPC), or with
-                                ERR short writes all but its last byte
+  --fail-write K ERR            the K-th write to standard output (from 1)
+                                fails with the host error ERR (such as EIO or
+                                ENOSPC), or with ERR short writes all but its
+                                last byte
   -e STATEMENT                  one line of the script; repeat for more
-  FILE                          the script, one statement a line
+  FILE                          the script, one statement a line; - is
+                                standard input
+  --                            ends the options: what follows is FILE
   --help                        this text
   --version                     the version
+The value of a long option may follow it after = (--build=arithtest2), and
+a statement may follow -e at once (-estop).
+
+Environment:
+  NO87     with --build arithtest, the arithmetic is done in software; a value
+           that holds more than blanks is written before the first record
 
 Exit status:
   0    the run ended: a stop, the end of the script, or arithtest2
        interrupted by Ctrl-C
   1    the run ended through the error report, or the host refused or cut
-       short a write to standard output
-  2    the command line or the script was refused; nothing ran
+       short a write to standard output or of an answer to standard error
+  2    the command line or the script was refused, or the help or version
+       could not be written; nothing ran
+  130  what a shell shows for arithtest interrupted by Ctrl-C: the run ends
+       by the signal (SIGINT)
   254  arithtest: the guard over static data found a stray write
 )";
 
@@ -111,28 +112,35 @@ bool parse_count(const char* text, std::uint64_t& value) {
     return true;
 }
 
-// The whole of a script file. A file that is no regular file (a pipe, a
-// FIFO, a terminal) is read to its end; a directory is refused by name.
+// The whole of a script: a file, or standard input for "-". One that is no
+// regular file (a pipe, a FIFO, a terminal) is read to its end; a directory
+// is refused by name. The bytes go straight into the text, a piece at a
+// time: nothing large lives on the stack, which may be small.
 std::string read_script(const char* file) {
-    const int fd = ::open(file, O_RDONLY | O_CLOEXEC);
+    const bool is_stdin = std::strcmp(file, "-") == 0;
+    const char* name = is_stdin ? "standard input" : file;
+    const int fd = is_stdin ? 0 : ::open(file, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        refuse_file("cannot open", file);
+        refuse_file("cannot open", name);
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        refuse_file("cannot read", file);
+        refuse_file("cannot read", name);
     }
     if (S_ISDIR(info.st_mode)) {
-        (void)std::fprintf(stderr, "arithscript: %s is a directory, not a script\n", file);
+        (void)std::fprintf(stderr, "arithscript: %s is a directory, not a script\n", name);
         std::exit(usage_status);
     }
+    constexpr std::size_t piece = 65536;
     std::string text;
     if (S_ISREG(info.st_mode) && info.st_size > 0) {
-        text.reserve(static_cast<std::size_t>(info.st_size));
+        text.reserve(static_cast<std::size_t>(info.st_size) + 1);
     }
-    char chunk[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        const std::size_t held = text.size();
+        text.resize(held + piece);
+        const ssize_t n = ::read(fd, text.data() + held, piece);
+        text.resize(held + (n > 0 ? static_cast<std::size_t>(n) : 0));
         if (n == 0) {
             break;
         }
@@ -140,11 +148,13 @@ std::string read_script(const char* file) {
             if (errno == EINTR) {
                 continue;
             }
-            refuse_file("cannot read", file);
+            refuse_file("cannot read", name);
         }
-        text.append(chunk, static_cast<std::size_t>(n));
     }
-    (void)::close(fd);
+    // Standard input stays open: a pause statement reads its end.
+    if (!is_stdin) {
+        (void)::close(fd);
+    }
     return text;
 }
 
@@ -173,42 +183,75 @@ const arith::build_description* build_named(const std::string& name) {
 // The statements live until the process ends: the run never returns.
 std::vector<statement> statements;
 
+[[noreturn]] void show_help() {
+    (void)std::fputs(short_usage, stdout);
+    (void)std::fputs("\nStatements, one a line (a blank line or one that begins with # is "
+                     "skipped):\n",
+                     stdout);
+    (void)std::fputs(arith::script::statement_help().c_str(), stdout);
+    (void)std::fputs(values_and_options, stdout);
+    std::exit(std::fflush(stdout) == 0 ? 0 : usage_status);
+}
+
 [[noreturn]] void run(int argc, char** argv) {
     const arith::build_description* build = &arith::arithtest_build;
     fault_plan plan;
     std::vector<std::string> lines;
     bool have_expressions = false;
+    bool options_ended = false;
     const char* file = nullptr;
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        auto value = [&](const char* option) -> std::string {
+        // A long option is its name, then its first value either after "="
+        // in the same argument or as the next argument.
+        const std::size_t equals = arg.find('=');
+        const bool is_long = !options_ended && arg.size() > 2 && arg.compare(0, 2, "--") == 0;
+        const std::string option = is_long ? arg.substr(0, equals) : arg;
+        const bool attached = is_long && equals != std::string::npos;
+        auto value = [&](bool first) -> std::string {
+            if (first && attached) {
+                return arg.substr(equals + 1);
+            }
             if (i + 1 >= argc) {
-                refuse(std::string(option) + " needs a value");
+                refuse(option + " needs a value");
             }
             return argv[++i];
         };
-        if (arg == "--help") {
-            (void)std::fputs(short_usage, stdout);
-            (void)std::fputs("\n", stdout);
-            (void)std::fputs(full_usage, stdout);
-            std::exit(std::fflush(stdout) == 0 ? 0 : usage_status);
-        } else if (arg == "--version") {
+        auto no_value = [&] {
+            if (attached) {
+                refuse(option + " takes no value, not " + arith::script::quoted(arg));
+            }
+        };
+        if (options_ended || arg == "-" || arg.empty() || arg[0] != '-') {
+            if (file != nullptr) {
+                refuse("only one script file, not also " + arith::script::quoted(arg));
+            }
+            file = argv[i];
+        } else if (arg == "--") {
+            options_ended = true;
+        } else if (option == "--help") {
+            no_value();
+            show_help();
+        } else if (option == "--version") {
+            no_value();
             (void)std::fputs("arithscript " ARITH_VERSION "\n", stdout);
             std::exit(std::fflush(stdout) == 0 ? 0 : usage_status);
-        } else if (arg == "--build" || arg.rfind("--build=", 0) == 0) {
-            const std::string name = arg == "--build" ? value("--build") : arg.substr(8);
+        } else if (option == "--build") {
+            const std::string name = value(true);
             build = build_named(name);
             if (build == nullptr) {
-                refuse("--build takes arithtest or arithtest2, not \"" + name + "\"");
+                refuse("--build takes arithtest or arithtest2, not " + arith::script::quoted(name));
             }
-        } else if (arg == "--fail-unit-creation") {
+        } else if (option == "--fail-unit-creation") {
+            no_value();
             plan.fail_unit_creation = true;
-        } else if (arg == "--fail-write") {
-            const std::string k = value("--fail-write");
-            const std::string err = value("--fail-write");
+        } else if (option == "--fail-write") {
+            const std::string k = value(true);
+            const std::string err = value(false);
             if (!parse_count(k.c_str(), plan.fail_write_index) || plan.fail_write_index == 0) {
-                refuse("--fail-write takes first the number of a write, from 1, not \"" + k + "\"");
+                refuse("--fail-write takes first the number of a write, from 1, not " +
+                       arith::script::quoted(k));
             }
             if (err == "short") {
                 plan.short_write = true;
@@ -216,18 +259,16 @@ std::vector<statement> statements;
                 plan.write_error = arith::script::host_error_by_name(err);
                 if (plan.write_error == 0) {
                     refuse("--fail-write takes after the write's number short or one of " +
-                           arith::script::host_error_names() + ", not \"" + err + "\"");
+                           arith::script::host_error_names() + ", not " +
+                           arith::script::quoted(err));
                 }
             }
-        } else if (arg == "-e") {
-            lines.push_back(value("-e"));
+        } else if (arg.compare(0, 2, "-e") == 0) {
+            // The statement follows at once (-estop) or as the next argument.
+            lines.push_back(arg.size() > 2 ? arg.substr(2) : value(false));
             have_expressions = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            refuse("unknown option \"" + arg + "\"");
-        } else if (file != nullptr) {
-            refuse("only one script file");
         } else {
-            file = argv[i];
+            refuse("unknown option " + arith::script::quoted(arg));
         }
     }
     if (file != nullptr && have_expressions) {
@@ -258,6 +299,7 @@ std::vector<statement> statements;
     }
 
     arith::script::install_faults(plan);
+    arith::script::install_answer_status();
     arith::script::load_script(statements);
     arith::start_run(*build, arith::script::run_loaded_script);
 }

@@ -1,6 +1,7 @@
 // The statement driver's script: statements parsed ahead of the run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,6 +53,20 @@ struct parse_error {
 // The words that begin a statement, one per statement the parser knows, in
 // the order the help lists them.
 std::vector<std::string> statement_words();
+
+// Each statement's synopsis, such as "fault STEP REAL", in the same order.
+std::vector<std::string> statement_synopses();
+
+// The help's lines on the statements: each synopsis and what it does.
+std::string statement_help();
+
+// How many bytes of a token a refusal quotes at most.
+inline constexpr std::size_t quoted_bytes = 40;
+
+// Bytes as a refusal quotes them: in double quotes, escaped as in a text
+// (\", \\ and \xHH for what is not printable), and of a longer token only
+// the first quoted_bytes, then "... (N bytes)".
+std::string quoted(const std::string& bytes);
 
 // Parses one line; returns false with `error` set when it is malformed. A
 // blank or comment line gives no statement and returns true.

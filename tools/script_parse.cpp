@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <bit>
-#include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -17,6 +19,8 @@ struct token {
 };
 
 constexpr const char* real_syntax = "0x and eight hexadecimal digits, or a decimal literal";
+constexpr const char* largest_single = "3.4028235e38";
+constexpr const char* infinity_syntax = "an infinity is 0x7F800000 or 0xFF800000";
 
 // Bytes as they would be typed in a text: printable ASCII as it is, the
 // quote and the backslash escaped, anything else as \xHH.
@@ -39,6 +43,18 @@ std::string escaped(const std::string& bytes) {
     return out;
 }
 
+} // namespace
+
+std::string quoted(const std::string& bytes) {
+    if (bytes.size() <= quoted_bytes) {
+        return '"' + escaped(bytes) + '"';
+    }
+    return '"' + escaped(bytes.substr(0, quoted_bytes)) + "\"... (" + std::to_string(bytes.size()) +
+           " bytes)";
+}
+
+namespace {
+
 // What a refusal quotes of the token it found: a word in double quotes, a
 // text as a text, or the end of the line when there is none.
 std::string found(const std::vector<token>& tokens, std::size_t i) {
@@ -46,11 +62,20 @@ std::string found(const std::vector<token>& tokens, std::size_t i) {
         return "the end of the line";
     }
     const token& t = tokens[i];
-    return (t.quoted ? "the text \"" : "\"") + escaped(t.text) + "\"";
+    return (t.quoted ? "the text " : "") + quoted(t.text);
 }
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
+}
+
+// The token as it stands on the line, from `begin` to the next blank.
+std::string as_typed(const std::string& line, std::size_t begin) {
+    std::size_t end = begin;
+    while (end < line.size() && !is_blank(line[end])) {
+        ++end;
+    }
+    return line.substr(begin, end - begin);
 }
 
 int hex_value(char c) {
@@ -75,6 +100,7 @@ bool tokenize(const std::string& line, std::vector<token>& tokens, std::string& 
             continue;
         }
         token t{{}, false};
+        const std::size_t begin = i;
         if (line[i] == '"') {
             t.quoted = true;
             ++i;
@@ -107,17 +133,19 @@ bool tokenize(const std::string& line, std::vector<token>& tokens, std::string& 
                 }
             }
             if (!closed) {
-                why = "a text needs its closing quote";
+                why = "a text needs its closing quote, not " + quoted(line.substr(begin)) +
+                      " and the end of the line";
                 return false;
             }
             if (i < line.size() && !is_blank(line[i])) {
-                why = "a text ends at a blank or the end of the line";
+                why = "a text ends at a blank or the end of the line, not " +
+                      quoted(as_typed(line, begin));
                 return false;
             }
         } else {
             while (i < line.size() && !is_blank(line[i])) {
                 if (line[i] == '"') {
-                    why = "a word holds no double quote";
+                    why = "a word holds no double quote, not " + quoted(as_typed(line, begin));
                     return false;
                 }
                 t.text.push_back(line[i++]);
@@ -128,9 +156,54 @@ bool tokenize(const std::string& line, std::vector<token>& tokens, std::string& 
     return true;
 }
 
-bool parse_real(const token& t, Real& value) {
-    if (t.quoted || t.text.empty()) {
+// How a token reads as a Real.
+enum class real_reading : std::uint8_t {
+    value,     // a pattern, or a literal that rounds to a finite single
+    malformed, // neither a pattern nor a decimal literal
+    too_large, // a literal that would round to an infinity
+};
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A decimal literal: an optional sign, digits with at most one point among
+// them (at least one digit), then an optional exponent of E or e, an
+// optional sign and digits. No words: an infinity or a NaN is given by its
+// pattern.
+bool is_decimal_literal(const std::string& s) {
+    std::size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
+    std::size_t digits = 0;
+    for (; i < s.size() && is_digit(s[i]); ++i) {
+        ++digits;
+    }
+    if (i < s.size() && s[i] == '.') {
+        for (++i; i < s.size() && is_digit(s[i]); ++i) {
+            ++digits;
+        }
+    }
+    if (digits == 0) {
         return false;
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
+            ++i;
+        }
+        const std::size_t exponent_at = i;
+        while (i < s.size() && is_digit(s[i])) {
+            ++i;
+        }
+        if (i == exponent_at) {
+            return false;
+        }
+    }
+    return i == s.size();
+}
+
+real_reading read_real(const token& t, Real& value) {
+    if (t.quoted || t.text.empty()) {
+        return real_reading::malformed;
     }
     const std::string& s = t.text;
     if (s.size() == 10 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
@@ -138,27 +211,27 @@ bool parse_real(const token& t, Real& value) {
         for (std::size_t i = 2; i < 10; ++i) {
             const int h = hex_value(s[i]);
             if (h < 0) {
-                return false;
+                return real_reading::malformed;
             }
             bits = bits << 4 | static_cast<std::uint32_t>(h);
         }
         value = Real{bits};
-        return true;
+        return real_reading::value;
     }
-    // Anything else in hexadecimal is no decimal literal.
-    const std::size_t digits_at = (s[0] == '-' || s[0] == '+') ? 1 : 0;
-    if (s.size() > digits_at + 1 && s[digits_at] == '0' &&
-        (s[digits_at + 1] == 'x' || s[digits_at + 1] == 'X')) {
-        return false;
+    if (!is_decimal_literal(s)) {
+        return real_reading::malformed;
     }
-    char* end = nullptr;
-    errno = 0;
-    const float f = std::strtof(s.c_str(), &end);
-    if (end != s.c_str() + s.size()) {
-        return false;
+    // Rounded to the nearest single, ties to even. A literal beyond the
+    // largest single's rounding interval would become an infinity, which
+    // nobody who wrote digits meant; one below the smallest subnormal's
+    // becomes a subnormal or a zero of its sign, as the arithmetic would
+    // make it.
+    const float f = std::strtof(s.c_str(), nullptr);
+    if (std::isinf(f)) {
+        return real_reading::too_large;
     }
     value = Real{std::bit_cast<std::uint32_t>(f)};
-    return true;
+    return real_reading::value;
 }
 
 bool parse_integer(const token& t, long long low, long long high, long long& value) {
@@ -213,6 +286,21 @@ struct line_parse {
         }
         return false;
     }
+
+    // The Real at token `at`, or a refusal: `expected` with the syntax of a
+    // Real for what is none, and the range for a literal beyond it.
+    bool real_at(std::size_t at, Real& value, const std::string& expected) {
+        const real_reading reading =
+            at < count() ? read_real(tokens[at], value) : real_reading::malformed;
+        if (reading == real_reading::too_large) {
+            message = std::string("a decimal literal must round to a finite single (at most ") +
+                      largest_single + " in magnitude), not " + found(tokens, at) + " (" +
+                      infinity_syntax + ")";
+        } else if (reading == real_reading::malformed) {
+            (void)refuse(expected, at, real_syntax);
+        }
+        return reading == real_reading::value;
+    }
 };
 
 // A statement of its name alone.
@@ -243,8 +331,8 @@ bool parse_fault(line_parse& p) {
     if (!found_step) {
         return p.refuse("fault takes first a step, BERT, ALF, product, quotient or sum", 1);
     }
-    if (p.count() < 3 || !parse_real(p.tokens[2], p.s.left)) {
-        return p.refuse("fault takes after its step a Real", 2, real_syntax);
+    if (!p.real_at(2, p.s.left, "fault takes after its step a Real")) {
+        return false;
     }
     if (p.count() > 3) {
         return p.refuse("fault takes a step and a Real, then nothing", 3);
@@ -262,8 +350,8 @@ bool parse_items(line_parse& p, std::size_t i) {
             ++i;
         } else if (word_is(p.tokens[i], "real4")) {
             item it{false, {}, Real{}};
-            if (i + 1 >= p.count() || !parse_real(p.tokens[i + 1], it.value)) {
-                return p.refuse("real4 takes a Real", i + 1, real_syntax);
+            if (!p.real_at(i + 1, it.value, "real4 takes a Real")) {
+                return false;
             }
             p.s.items.push_back(it);
             i += 2;
@@ -324,11 +412,9 @@ bool parse_message(line_parse& p) {
 
 // An operation on two Reals: compare, multiply and add.
 bool parse_two_reals(line_parse& p) {
-    if (p.count() < 2 || !parse_real(p.tokens[1], p.s.left)) {
-        return p.refuse(p.name + " takes two Reals", 1, real_syntax);
-    }
-    if (p.count() < 3 || !parse_real(p.tokens[2], p.s.right)) {
-        return p.refuse(p.name + " takes a second Real", 2, real_syntax);
+    if (!p.real_at(1, p.s.left, p.name + " takes two Reals") ||
+        !p.real_at(2, p.s.right, p.name + " takes a second Real")) {
+        return false;
     }
     if (p.count() > 3) {
         return p.refuse(p.name + " takes two Reals, then nothing", 3);
@@ -339,8 +425,8 @@ bool parse_two_reals(line_parse& p) {
 // divide REAL INTEGER
 bool parse_divide(line_parse& p) {
     long long divisor = 0;
-    if (p.count() < 2 || !parse_real(p.tokens[1], p.s.left)) {
-        return p.refuse("divide takes first a Real", 1, real_syntax);
+    if (!p.real_at(1, p.s.left, "divide takes first a Real")) {
+        return false;
     }
     if (p.count() < 3 || !parse_integer(p.tokens[2], -2147483648LL, 2147483647LL, divisor)) {
         return p.refuse("divide takes after its Real an Integer", 2,
@@ -353,24 +439,51 @@ bool parse_divide(line_parse& p) {
     return true;
 }
 
-// Every statement by the word it begins with, in the order a refusal of an
-// unknown word lists them.
+// Every statement by the word it begins with, in the order the help lists
+// them and a refusal of an unknown word names them: its synopsis and what
+// the help says of it, one line of at most 52 columns to each '\n', are
+// those of the help, the manual page and the README.
 constexpr struct {
     const char* word;
     kind what;
     bool (*parse)(line_parse&);
+    const char* synopsis;
+    const char* help;
 } statement_table[] = {
-    {"selftest", kind::selftest, parse_bare},
-    {"fault", kind::fault, parse_fault},
-    {"list", kind::list, parse_list},
-    {"format", kind::format, parse_format},
-    {"stop", kind::stop, parse_message},
-    {"pause", kind::pause, parse_message},
-    {"compare", kind::compare, parse_two_reals},
-    {"multiply", kind::multiply, parse_two_reals},
-    {"add", kind::add, parse_two_reals},
-    {"divide", kind::divide, parse_divide},
-    {"guard-poke", kind::guard_poke, parse_bare},
+    {"selftest", kind::selftest, parse_bare, "selftest",
+     "the self-test, with the faults set so far; ends\n"
+     "the run"},
+    {"fault", kind::fault, parse_fault, "fault STEP REAL",
+     "the self-test's STEP (BERT, ALF, product,\n"
+     "quotient or sum) stores REAL in place of its own\n"
+     "value"},
+    {"list", kind::list, parse_list, "list ITEM...",
+     "a list-directed output statement; ITEM is TEXT or\n"
+     "real4 REAL"},
+    {"format", kind::format, parse_format, "format LIMIT TEXT ITEM...",
+     "a formatted output statement under the edit list\n"
+     "TEXT; LIMIT (-32768 to 32767) is the last position\n"
+     "of TEXT that may be read, from 1 (a walk beyond it\n"
+     "is error 1200); ITEM is real4 REAL"},
+    {"stop", kind::stop, parse_message, "stop [TEXT]",
+     "the stop statement, with TEXT in place of its\n"
+     "message"},
+    {"pause", kind::pause, parse_message, "pause [TEXT]",
+     "the pause statement: its message and prompt, then\n"
+     "one line of standard input"},
+    {"compare", kind::compare, parse_two_reals, "compare REAL REAL",
+     "writes less, equal or greater to standard error"},
+    {"multiply", kind::multiply, parse_two_reals, "multiply REAL REAL",
+     "writes the stored product's pattern to standard\n"
+     "error"},
+    {"add", kind::add, parse_two_reals, "add REAL REAL",
+     "writes the stored sum's pattern to standard error"},
+    {"divide", kind::divide, parse_divide, "divide REAL INTEGER",
+     "writes the stored quotient's pattern to standard\n"
+     "error"},
+    {"guard-poke", kind::guard_poke, parse_bare, "guard-poke",
+     "changes a byte under arithtest's guard over static\n"
+     "data"},
 };
 
 // "a, b, ... or z": the statements' words as a refusal names them.
@@ -394,6 +507,34 @@ std::vector<std::string> statement_words() {
         words.emplace_back(row.word);
     }
     return words;
+}
+
+std::vector<std::string> statement_synopses() {
+    std::vector<std::string> synopses;
+    for (const auto& row : statement_table) {
+        synopses.emplace_back(row.synopsis);
+    }
+    return synopses;
+}
+
+std::string statement_help() {
+    constexpr std::size_t column = 28; // where what the help says begins
+    std::string out;
+    for (const auto& row : statement_table) {
+        std::string line = std::string("  ") + row.synopsis;
+        for (const char* say = row.help; *say != '\0';) {
+            const char* end = say;
+            while (*end != '\0' && *end != '\n') {
+                ++end;
+            }
+            line.resize(std::max(line.size() + 1, column), ' ');
+            line.append(say, end);
+            out += line + '\n';
+            line.clear();
+            say = *end == '\n' ? end + 1 : end;
+        }
+    }
+    return out;
 }
 
 bool parse_line(const std::string& line, unsigned number, std::vector<statement>& out,

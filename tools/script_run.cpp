@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "base/call_context.hpp"
 #include "base/platform.hpp"
 #include "conout/formatted_output.hpp"
@@ -9,24 +7,13 @@
 #include "runtime/lifecycle.hpp"
 #include "selftest/self_test.hpp"
 #include "tools/script.hpp"
+#include "tools/script_answers.hpp"
 
 namespace arith::script {
 
 namespace {
 
 constexpr std::uint16_t script_sequence = 2;
-
-void say(const char* text) {
-    char line[16];
-    const int n = std::snprintf(line, sizeof line, "%s\n", text);
-    platform::write_stderr(line, static_cast<std::size_t>(n));
-}
-
-void say_real(Real value) {
-    char line[16];
-    const int n = std::snprintf(line, sizeof line, "0x%08X\n", static_cast<unsigned>(value.bits));
-    platform::write_stderr(line, static_cast<std::size_t>(n));
-}
 
 void run_one(const statement& s, self_test_faults& faults) {
     set_calling_statement(script_sequence, static_cast<std::uint16_t>(s.line));
@@ -79,24 +66,24 @@ void run_one(const statement& s, self_test_faults& faults) {
     case kind::compare:
         switch (compare_reals(s.left, s.right)) {
         case real_order::less:
-            say("less");
+            answer("less");
             break;
         case real_order::equal:
-            say("equal");
+            answer("equal");
             break;
         default:
-            say("greater");
+            answer("greater");
             break;
         }
         return;
     case kind::multiply:
-        say_real(real_multiply(s.left, s.right));
+        answer(real_multiply(s.left, s.right));
         return;
     case kind::add:
-        say_real(real_add(s.left, s.right));
+        answer(real_add(s.left, s.right));
         return;
     case kind::divide:
-        say_real(real_divide(s.left, real_from_integer(s.divisor)));
+        answer(real_divide(s.left, real_from_integer(s.divisor)));
         return;
     case kind::guard_poke:
         poke_guard();

@@ -61,8 +61,9 @@ platform::write_outcome sink_write_stdout(const void* bytes, std::size_t count) 
     return {count, 0};
 }
 
-void sink_write_stderr(const void* bytes, std::size_t count) {
+bool sink_write_stderr(const void* bytes, std::size_t count) {
     add_write('E', bytes, count);
+    return true;
 }
 
 // The units are the sink's own storage, never the heap's.

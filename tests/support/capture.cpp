@@ -63,7 +63,7 @@ void write_console_to_stderr() {
     static platform::host_calls calls;
     calls = platform::calls();
     calls.write_stdout = [](const void* bytes, std::size_t count) {
-        platform::write_stderr(bytes, count);
+        (void)platform::write_stderr(bytes, count);
         return platform::write_outcome{count, 0};
     };
     calls.release = [](void*) {};

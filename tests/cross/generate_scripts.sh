@@ -87,7 +87,18 @@ exponent_field() {
     printf 'list'
     for m in 1 9.9999995 9.999999 9.9999996 9.99999949 5 1.0000005 1.00000049 1.2345675 \
       -7.654321 4.5 9.5 -3.3333333; do
-      printf ' real4 %se%d' "$m" "$k"
+      # A literal beyond the largest single (3.4028235e38) is refused: the
+      # infinity it would round to is given by its pattern. (Every
+      # significand here has one digit before its point.)
+      if ((k == 39)) || { ((k == 38)) && [[ ${m#-} > 3.4028235 ]]; }; then
+        if [[ $m == -* ]]; then
+          printf ' real4 0xFF800000'
+        else
+          printf ' real4 0x7F800000'
+        fi
+      else
+        printf ' real4 %se%d' "$m" "$k"
+      fi
     done
     printf '\n'
   done

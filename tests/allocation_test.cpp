@@ -183,15 +183,18 @@ TEST(Allocation, TheCounterSeesNewAndMalloc) {
     void* block = c_allocate(24);
     test_support::stop_counting();
     const allocation_counts counts = test_support::counted_allocations();
-    const bool same_block = counts.blocks[0] == number;
+    // The blocks are compared while they are still allocated: a pointer's
+    // value is indeterminate once its block is freed.
+    const bool same_new_block = counts.blocks[0] == number;
+    const bool same_c_block = counts.blocks[1] == block;
     std::free(block);
     delete number;
     EXPECT_EQ(counts.new_calls, 1u);
-    EXPECT_TRUE(same_block);
+    EXPECT_TRUE(same_new_block);
     EXPECT_EQ(counts.sizes[0], sizeof(int));
     EXPECT_EQ(counts.malloc_calls, test_support::malloc_is_counted() ? 1u : 0u);
     if (test_support::malloc_is_counted()) {
-        EXPECT_EQ(counts.blocks[1], block);
+        EXPECT_TRUE(same_c_block);
         EXPECT_EQ(counts.sizes[1], 24u);
     }
 }

@@ -19,6 +19,7 @@
 #include "selftest/self_test.hpp"
 #include "support/counting_allocator.hpp"
 #include "support/process.hpp"
+#include "support/selftest_bytes.hpp"
 
 namespace arith {
 namespace {
@@ -93,9 +94,6 @@ const char* const* environment_of_child() {
     return child_environment;
 }
 
-const std::string run_tail =
-    "\r\nthis machine can multiply\r\n and divide!\r\nStop - Program terminated.\r\n";
-
 run_report run_in_child(const run_case& c) {
     int fds[2];
     if (::pipe(fds) != 0) {
@@ -139,12 +137,11 @@ run_report run_in_child(const run_case& c) {
 
 TEST(Allocation, StartUpTakesTheTwoConsoleUnitsAndTheRunNothing) {
     const run_case cases[] = {
-        {"arithtest", &arithtest_build, no_environment,
-         "   4.500\r\n         4.5000000" + run_tail},
+        {"arithtest", &arithtest_build, no_environment, test_support::selftest_bytes("arithtest")},
         {"arithtest with NO87", &arithtest_build, no87_environment,
-         "abc\r\n   4.500\r\n         4.5000000" + run_tail},
+         "abc\r\n" + test_support::selftest_bytes("arithtest")},
         {"arithtest2", &arithtest2_build, no_environment,
-         "   4.500\r\n        4.5000000" + run_tail},
+         test_support::selftest_bytes("arithtest2")},
     };
     for (const run_case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 
 #include "support/process.hpp"
 #include "support/report_text.hpp"
+#include "support/selftest_bytes.hpp"
 
 namespace arith {
 namespace {
@@ -247,22 +248,26 @@ struct lost_write_case {
 };
 
 TEST(WriteFaults, Arithtest2LosesTheBytesRunsOnAndExitsWithOne) {
-    const std::string tail =
-        "this machine can multiply\r\n and divide!\r\nStop - Program terminated.\r\n";
+    // The self-test's bytes with write K (from 1) in place of what its
+    // write call was given.
+    const std::vector<std::string> selftest = test_support::selftest_writes("arithtest2");
+    const auto selftest_with = [&selftest](std::size_t k, const std::string& written) {
+        std::string out;
+        for (std::size_t i = 0; i < selftest.size(); ++i) {
+            out += i + 1 == k ? written : selftest[i];
+        }
+        return out;
+    };
     const lost_write_case cases[] = {
-        {"FirstRecord", {"selftest"}, "1", "EIO", "\r\n        4.5000000\r\n" + tail, 1},
+        {"FirstRecord", {"selftest"}, "1", "EIO", selftest_with(1, ""), 1},
+        // A short write takes all but the last byte.
         {"ShortFirstRecord",
          {"selftest"},
          "1",
          "short",
-         "   4.50\r\n        4.5000000\r\n" + tail,
+         selftest_with(1, selftest[0].substr(0, selftest[0].size() - 1)),
          1},
-        {"FullDeviceAtCarriageControl",
-         {"selftest"},
-         "2",
-         "ENOSPC",
-         "   4.500        4.5000000\r\n" + tail,
-         1},
+        {"FullDeviceAtCarriageControl", {"selftest"}, "2", "ENOSPC", selftest_with(2, ""), 1},
         {"BrokenPipeAtTheStopMessage", {"list \"a\"", "stop"}, "3", "EPIPE", "a\r\n\r\n", 1},
         {"TheLastLineEnd",
          {"list \"a\"", "stop"},

@@ -24,6 +24,7 @@
 #include "support/process.hpp"
 #include "support/report_text.hpp"
 #include "support/scratch_directory.hpp"
+#include "support/selftest_bytes.hpp"
 
 namespace arith {
 namespace {
@@ -45,14 +46,13 @@ struct deliverable {
 };
 
 std::vector<deliverable> deliverables() {
-    const std::string tail =
-        "4.5000000\r\nthis machine can multiply\r\n and divide!\r\nStop - Program terminated.\r\n";
     // arithtest reports a failed console write (status 1); arithtest2's
     // console writes have no failure path, so its run goes on to the stop,
     // and the lost output shows only in its status (1).
     return {
-        {"arithtest", test_support::arithtest_path(), "   4.500\r\n         " + tail, 1},
-        {"arithtest2", test_support::arithtest2_path(), "   4.500\r\n        " + tail, 1},
+        {"arithtest", test_support::arithtest_path(), test_support::selftest_bytes("arithtest"), 1},
+        {"arithtest2", test_support::arithtest2_path(), test_support::selftest_bytes("arithtest2"),
+         1},
     };
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/process.hpp"
+#include "support/selftest_bytes.hpp"
 
 namespace arith {
 namespace {
@@ -16,18 +17,8 @@ using test_support::run_script;
 using test_support::shown;
 using writes = std::vector<std::string>;
 
-const writes arithtest_writes = {
-    "   4.500",
-    "\r\n",
-    "         4.5000000",
-    "\r\n",
-    "this machine can multiply",
-    "\r\n",
-    " and divide!",
-    "\r\n",
-    "Stop - Program terminated.",
-    "\r\n",
-};
+// Each record in one write call and each line end in another.
+const writes arithtest_writes = test_support::selftest_writes("arithtest");
 
 TEST(SelfTest, ArithtestWritesItsFixedBytesInItsWriteCalls) {
     const process_result r = run_process(test_support::arithtest_path(), {});
@@ -38,9 +29,7 @@ TEST(SelfTest, ArithtestWritesItsFixedBytesInItsWriteCalls) {
 
 TEST(SelfTest, Arithtest2WritesEightBlanksOnTheSecondLine) {
     const process_result r = run_process(test_support::arithtest2_path(), {});
-    EXPECT_EQ(r.out, "   4.500\r\n        4.5000000\r\nthis machine can multiply\r\n and divide!"
-                     "\r\nStop - Program terminated.\r\n")
-        << shown(r.out);
+    EXPECT_EQ(r.writes, test_support::selftest_writes("arithtest2")) << shown(r.out);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 }

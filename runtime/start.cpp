@@ -26,13 +26,15 @@ bool coprocessor_present() {
     return true;
 }
 
-// The value of the first "NO87=" string of the environment, or null.
+// The value of the first "NO87=" string of the environment, or null. The
+// environment ends at its null pointer: an empty string within it is an
+// entry like any other, which another program may well have put there.
 const char* find_no87() {
     const char* const* env = platform::environment();
     if (env == nullptr) {
         return nullptr;
     }
-    for (; *env != nullptr && **env != '\0'; ++env) {
+    for (; *env != nullptr; ++env) {
         if (std::strncmp(*env, "NO87=", 5) == 0) {
             return *env + 5;
         }

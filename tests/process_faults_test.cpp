@@ -278,11 +278,15 @@ TEST(No87Environment, NonTextBytesAreWrittenAsTheyAre) {
     }
 }
 
-TEST(No87Environment, AnEmptyStringEndsTheEnvironment) {
+// The environment ends at its null pointer, not at an empty string.
+TEST(No87Environment, AnEmptyStringDoesNotEndTheEnvironment) {
     process_options options = with_timeout();
-    options.env = {"A=1", "", "NO87=hidden"};
-    const process_result r = run_process(test_support::arithtest_path(), {}, options);
-    EXPECT_EQ(shown(r.out), shown(deliverables()[0].out));
+    for (const auto& env : std::vector<std::vector<std::string>>{
+             {"A=1", "", "NO87=behind"}, {"", "NO87=behind"}, {"", "", "B=", "NO87=  behind"}}) {
+        options.env = env;
+        expect_value_written(run_process(test_support::arithtest_path(), {}, options), "behind",
+                             env.back());
+    }
 }
 
 // The host passes an environment string of at most 32 pages, its terminating

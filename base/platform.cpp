@@ -11,14 +11,35 @@ namespace arith::platform {
 
 namespace {
 
+// What the console interrupt's catcher and the program share. The catcher
+// only sets these; the program reads them at its writes and reads.
+struct interrupt_record {
+    volatile std::sig_atomic_t received = 0; // one came since the catch
+    volatile std::sig_atomic_t pending = 0;  // recorded, not yet acted on
+    volatile std::sig_atomic_t closing = 0;  // the termination sequence writes
+    volatile std::sig_atomic_t waiting = 0;  // a write or read is with the host
+};
+interrupt_record interrupt;
+
+// A write or read that waits on the host is interrupted by the signal (the
+// catcher is installed without SA_RESTART) and comes back here, where the
+// recorded interrupt makes it return. An interrupt that lands between the
+// check and the host call leaves that call to wait until the host lets it
+// through; a second interrupt then ends the process at once (see catcher).
 write_outcome host_write_stdout(const void* bytes, std::size_t count) {
     for (;;) {
+        if (interrupt.pending != 0) {
+            return {0, 0};
+        }
+        interrupt.waiting = 1;
         const ssize_t n = ::write(1, bytes, count);
+        const int error = errno;
+        interrupt.waiting = 0;
         if (n >= 0) {
             return {static_cast<std::size_t>(n), 0};
         }
-        const int error = errno;
-        // An interrupted write that took nothing is simply made again.
+        // An interrupted write that took nothing is made again, unless the
+        // interrupt is to be acted on.
         if (error == EINTR) {
             continue;
         }
@@ -27,7 +48,11 @@ write_outcome host_write_stdout(const void* bytes, std::size_t count) {
         // takes every byte it is handed.
         if (error == EAGAIN || error == EWOULDBLOCK) {
             pollfd ready{.fd = 1, .events = POLLOUT, .revents = 0};
-            if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) {
+            interrupt.waiting = 1;
+            const int polled = ::poll(&ready, 1, -1);
+            const int poll_error = errno;
+            interrupt.waiting = 0;
+            if (polled >= 0 || poll_error == EINTR) {
                 continue;
             }
         }
@@ -53,11 +78,17 @@ bool host_write_stderr(const void* bytes, std::size_t count) {
 
 std::size_t host_read_stdin(void* bytes, std::size_t count) {
     for (;;) {
+        if (interrupt.pending != 0) {
+            return 0;
+        }
+        interrupt.waiting = 1;
         const ssize_t n = ::read(0, bytes, count);
+        const int error = errno;
+        interrupt.waiting = 0;
         if (n >= 0) {
             return static_cast<std::size_t>(n);
         }
-        if (errno != EINTR) {
+        if (error != EINTR) {
             return 0;
         }
     }
@@ -82,19 +113,58 @@ void host_exit(int status) {
     std::_Exit(status);
 }
 
+// How the host handled the interrupt before the first catch: the handling
+// the catcher steps aside for, and the one put back as the run ends.
+struct sigaction interrupt_before {};
+bool interrupt_before_kept = false;
+
+bool host_handle_interrupt(void (*catcher)(int)) {
+    if (catcher == nullptr) {
+        if (interrupt_before_kept) {
+            ::sigaction(SIGINT, &interrupt_before, nullptr);
+        }
+        return true;
+    }
+    struct sigaction before {};
+    ::sigaction(SIGINT, nullptr, &before);
+    if (before.sa_handler == SIG_IGN) {
+        return false;
+    }
+    struct sigaction action {};
+    action.sa_handler = catcher;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a write or read that waits on the host comes back for
+    // the interrupt.
+    action.sa_flags = 0;
+    if (!interrupt_before_kept) {
+        interrupt_before = before;
+        interrupt_before_kept = true;
+    }
+    ::sigaction(SIGINT, &action, nullptr);
+    return true;
+}
+
+void host_hold_interrupt(bool held) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    ::sigprocmask(held ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+}
+
 constexpr host_calls real_host{
-    host_write_stdout, host_write_stderr, host_read_stdin, host_environment,
-    host_allocate,     host_release,      host_exit,
+    host_write_stdout, host_write_stderr, host_read_stdin,       host_environment,    host_allocate,
+    host_release,      host_exit,         host_handle_interrupt, host_hold_interrupt,
 };
 
 const host_calls* in_force = &real_host;
 
-// Set from the program and from the interrupt's termination sequence.
-volatile std::sig_atomic_t lost_stdout_write = 0;
+bool lost_stdout_write = false;
 
+// A write cut short by an interrupt lost nothing: the interrupt ends the run
+// there, as it would have before the write.
 write_outcome noting_loss(write_outcome outcome, std::size_t count) {
-    if (outcome.error != 0 || outcome.written < count) {
-        lost_stdout_write = 1;
+    if ((outcome.error != 0 || outcome.written < count) && interrupt.pending == 0) {
+        lost_stdout_write = true;
     }
     return outcome;
 }
@@ -115,10 +185,10 @@ write_outcome write_stdout(const void* bytes, std::size_t count) {
     return noting_loss(in_force->write_stdout(bytes, count), count);
 }
 bool stdout_write_lost() {
-    return lost_stdout_write != 0;
+    return lost_stdout_write;
 }
 void forget_lost_stdout_writes() {
-    lost_stdout_write = 0;
+    lost_stdout_write = false;
 }
 bool write_stderr(const void* bytes, std::size_t count) {
     return in_force->write_stderr(bytes, count);
@@ -141,55 +211,92 @@ void exit_process(int status) {
 }
 
 namespace {
-// How the host handled the interrupt before the hook took it over: the
-// handling the hook steps aside for.
-struct sigaction interrupt_before {};
-bool interrupt_hooked = false;
-} // namespace
 
-void install_interrupt_handler(void (*handler)(int)) {
-    struct sigaction before {};
-    ::sigaction(SIGINT, nullptr, &before);
-    // A process started with the interrupt ignored (a background job) is
-    // not to be interrupted from the console: it stays ignored.
-    if (before.sa_handler == SIG_IGN) {
-        return;
-    }
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    // No SA_RESTART is needed: the handler never returns.
-    action.sa_flags = 0;
-    interrupt_before = before;
-    interrupt_hooked = true;
-    ::sigaction(SIGINT, &action, nullptr);
-}
+interrupt_effect effect_in_force = interrupt_effect::passes_on;
+bool interrupt_caught = false;
+bool interrupt_held = false;
 
-void remove_interrupt_handler() {
-    if (!interrupt_hooked) {
-        return;
-    }
-    interrupt_hooked = false;
-    ::sigaction(SIGINT, &interrupt_before, nullptr);
-}
-
-void default_interrupt(int signal_number) {
-    remove_interrupt_handler();
+// Ends the process as the host ends it for the interrupt, so that whoever
+// started it sees the interrupt (a shell shows 128 plus its number).
+[[noreturn]] void raise_again(int signal_number) {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, signal_number);
     ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
     (void)::raise(signal_number);
-    // Not reached unless the signal is ignored by the host.
+    // Not reached unless the host ignores the signal.
     ::_exit(128 + signal_number);
 }
 
-void signal_safe_write_stdout(const void* bytes, std::size_t count) {
-    (void)noting_loss(in_force->write_stdout(bytes, count), count);
+void catcher(int signal_number) {
+    if (effect_in_force == interrupt_effect::passes_on) {
+        // The hook steps aside and the host's own handling takes it.
+        in_force->handle_interrupt(nullptr);
+        raise_again(signal_number);
+    }
+    // The first interrupt has not been acted on yet, or the termination
+    // sequence cannot finish its writes: the process ends here.
+    if (interrupt.received != 0 && (interrupt.closing == 0 || interrupt.waiting != 0)) {
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal_number, &action, nullptr);
+        raise_again(signal_number);
+    }
+    interrupt.received = 1;
+    interrupt.pending = 1;
 }
 
-void signal_safe_exit(int status) {
-    ::_exit(status);
+} // namespace
+
+void catch_interrupt(interrupt_effect effect) {
+    effect_in_force = effect;
+    interrupt_caught = in_force->handle_interrupt(catcher);
+}
+
+void release_interrupt_at_end() {
+    if (!interrupt_caught) {
+        return;
+    }
+    if (effect_in_force == interrupt_effect::recorded) {
+        in_force->hold_interrupt(true);
+        interrupt_held = true;
+    }
+    interrupt_caught = false;
+    in_force->handle_interrupt(nullptr);
+}
+
+bool interrupt_pending() {
+    return interrupt.pending != 0;
+}
+
+void begin_closing_writes() {
+    interrupt.closing = 1;
+    interrupt.pending = 0;
+}
+
+bool take_interrupt() {
+    if (interrupt.pending == 0) {
+        return false;
+    }
+    interrupt.pending = 0;
+    return true;
+}
+
+void reset_interrupt() {
+    if (interrupt_caught) {
+        interrupt_caught = false;
+        in_force->handle_interrupt(nullptr);
+    }
+    if (interrupt_held) {
+        interrupt_held = false;
+        in_force->hold_interrupt(false);
+    }
+    interrupt.received = 0;
+    interrupt.pending = 0;
+    interrupt.closing = 0;
+    interrupt.waiting = 0;
+    effect_in_force = interrupt_effect::passes_on;
 }
 
 void ignore_write_signals() {

@@ -18,16 +18,28 @@ struct write_outcome {
 };
 
 struct host_calls {
+    // Returns early, with what the host took so far (possibly nothing), once
+    // an interrupt is recorded: before it begins, or while it waits on the
+    // host.
     write_outcome (*write_stdout)(const void* bytes, std::size_t count);
     // True when every byte went out.
     bool (*write_stderr)(const void* bytes, std::size_t count);
-    // Reads up to `count` bytes; 0 at end of input or on error.
+    // Reads up to `count` bytes; 0 at end of input, on error, or for an
+    // interrupt recorded before or while it waits.
     std::size_t (*read_stdin)(void* bytes, std::size_t count);
     const char* const* (*environment)();
     void* (*allocate)(std::size_t size);
     void (*release)(void* block);
     // Must not return; if it does, the process ends anyway.
     void (*exit_process)(int status);
+    // The console interrupt's handling: from now on `catcher` runs on it, or,
+    // with nullptr, the handling from before the first catch is back. False,
+    // with nothing changed, when the host started the process with the
+    // interrupt ignored (a background job): it stays ignored.
+    bool (*handle_interrupt)(void (*catcher)(int));
+    // With true, an interrupt is kept from being delivered until a call with
+    // false lets it through (or the process ends, which drops it).
+    void (*hold_interrupt)(bool held);
 };
 
 // The calls of the real host.
@@ -47,24 +59,43 @@ void* allocate(std::size_t size);
 void release(void* block);
 [[noreturn]] void exit_process(int status);
 
-// True once a write to standard output, through write_stdout or
-// signal_safe_write_stdout, was refused or took fewer bytes than asked, since
-// the start or the last forget_lost_stdout_writes. Safe in a signal handler.
+// True once a write to standard output through write_stdout was refused or
+// took fewer bytes than asked, other than for an interrupt, since the start
+// or the last forget_lost_stdout_writes.
 bool stdout_write_lost();
 void forget_lost_stdout_writes();
 
-// The console interrupt. `handler` runs on the signal and must confine itself
-// to async-signal-safe work. A process that the host started with the
-// interrupt ignored keeps it ignored, and no handler is installed.
-void install_interrupt_handler(void (*handler)(int));
-// Back to the handling the host had before the handler.
-void remove_interrupt_handler();
-// Back to the default handling, then the interrupt again: the default ends
-// the process.
-[[noreturn]] void default_interrupt(int signal_number);
-// Async-signal-safe forms for the handler.
-void signal_safe_write_stdout(const void* bytes, std::size_t count);
-[[noreturn]] void signal_safe_exit(int status);
+// The console interrupt (Ctrl-C).
+//
+// `passes_on`: the catcher puts back the handling from before and raises the
+// interrupt again, so the host's default ends the process at once.
+//
+// `recorded`: the catcher only records it. The program acts on it at the
+// next write or read of the console, once that has set down what the host
+// took: write_stdout and read_stdin return early for it (a write or read that
+// waits on the host comes back at once, having taken what it had), and
+// interrupt_pending says it came. The run then ends through its termination
+// sequence, whose closing writes (begin_closing_writes) take any later
+// interrupt and carry on. A second interrupt before the first has been
+// acted on, or one while the closing writes wait on an output that takes
+// nothing (stalled), ends the process at once by the host's default handling
+// (a shell shows 130).
+enum class interrupt_effect : unsigned char { passes_on, recorded };
+void catch_interrupt(interrupt_effect effect);
+// As the run ends: the handling from before the catch comes back. Where the
+// interrupt was recorded, it is held from then on, so that one arriving
+// between here and the end of the process cannot end it by the host's
+// default instead of with the run's status.
+void release_interrupt_at_end();
+bool interrupt_pending();
+// The termination sequence begins: the interrupt recorded so far is taken.
+void begin_closing_writes();
+// Takes a recorded interrupt; true when there was one (for the closing
+// writes, which then write on).
+bool take_interrupt();
+// The interrupt as before any run: not caught (the handling from before put
+// back), nothing recorded or held, no closing writes under way.
+void reset_interrupt();
 
 // A write to a closed pipe, or one past the host's limit on the size of a
 // file, fails with an error instead of ending the process, so that the run

@@ -25,34 +25,52 @@ enum class write_failure : unsigned char {
     notice_refusal,
     // The start-up, before any unit exists: nothing to record or report to.
     let_go,
-    // The termination sequence, also from the console interrupt: let go, and
-    // nothing but async-signal-safe work.
-    signal_safe,
+    // The termination sequence: let go, and an interrupt that comes while
+    // the bytes go out is taken and the rest written all the same, so that
+    // the sequence runs once and to its end.
+    closing,
+};
+
+// What became of a write.
+enum class write_result : unsigned char {
+    made,     // the host took the bytes, or some of them; or the failure was let go
+    failed,   // it failed in a way the policy notices
+    not_made, // an interrupt came first: the host took nothing
 };
 
 // The record_on_unit policy, the one with work beyond the write, out of line
 // so that the record's callers stay small.
-bool write_console_recording_failure(const char* bytes, std::size_t count);
+write_result write_console_recording_failure(const char* bytes, std::size_t count);
+// The closing policy's loop.
+void write_console_closing(const char* bytes, std::size_t count);
 
-// Writes `count` bytes in one write (none when `count` is 0). True when the
-// write failed in a way `policy` notices; the caller decides what follows.
-// Under record_on_unit the failure is then already on console_unit. Inline:
-// every caller names its policy as a constant and gets the code of that one
+// Writes `count` bytes in one write (none when `count` is 0). Under
+// record_on_unit a failure is then already on console_unit. The caller sets
+// down what a write that was made did, then acts on a failure and on an
+// interrupt that came meanwhile (end_run_if_interrupted). Inline: every
+// caller names its policy as a constant and gets the code of that one
 // policy, with no choice among them.
-inline bool write_console(const char* bytes, std::size_t count, write_failure policy) {
+inline write_result write_console(const char* bytes, std::size_t count, write_failure policy) {
     if (count == 0) {
-        return false;
+        return write_result::made;
     }
     switch (policy) {
-    case write_failure::signal_safe:
-        platform::signal_safe_write_stdout(bytes, count);
-        return false;
-    case write_failure::let_go:
-        (void)platform::write_stdout(bytes, count);
-        return false;
+    case write_failure::closing:
+        write_console_closing(bytes, count);
+        return write_result::made;
+    case write_failure::let_go: {
+        const platform::write_outcome outcome = platform::write_stdout(bytes, count);
+        return outcome.written == 0 && platform::interrupt_pending() ? write_result::not_made
+                                                                     : write_result::made;
+    }
     case write_failure::notice_refusal: {
         const platform::write_outcome outcome = platform::write_stdout(bytes, count);
-        return outcome.error != 0 && current_build().console_write_reports_failure;
+        if (outcome.written == 0 && platform::interrupt_pending()) {
+            return write_result::not_made;
+        }
+        return outcome.error != 0 && current_build().console_write_reports_failure
+                   ? write_result::failed
+                   : write_result::made;
     }
     case write_failure::record_on_unit:
         break;

@@ -4,6 +4,7 @@
 
 #include "base/build.hpp"
 #include "base/report.hpp"
+#include "base/run_end.hpp"
 #include "conout/console_unit.hpp"
 #include "conout/console_write.hpp"
 
@@ -53,10 +54,12 @@ template <typename Fill> void append_in_pieces(std::size_t count, Fill fill) {
     }
 }
 
-// A write that failed ends the run through the report, once the unit's
-// flags tell what the write did.
-void check(bool failed) {
-    if (failed) {
+// Once the unit's flags tell what the write did: an interrupt that came
+// before or during it ends the run through the termination sequence, and a
+// write that failed ends it through the report.
+void after_write(write_result result) {
+    end_run_if_interrupted();
+    if (result == write_result::failed) {
         report_io_error();
     }
 }
@@ -130,7 +133,9 @@ void end_record_at_unit() {
 // line in one or two pieces instead of one system call per character, and a
 // run costs a dozen writes instead of a hundred. A failed write is on the
 // unit when it comes back, and where the console write cannot fail nothing
-// is recorded and the run goes on.
+// is recorded and the run goes on. A write that an interrupt kept from being
+// made leaves the flags as they were: the termination sequence then writes
+// the line end they say is owed.
 void emit_carriage_control(char control) {
     unit& u = *console_unit;
     if (current_build().unit_error_silences_line_ends && u.io_error_category != 0) {
@@ -138,10 +143,12 @@ void emit_carriage_control(char control) {
         return;
     }
     const control_bytes cc = carriage_control_for(control);
-    const bool failed = write_console(cc.bytes, cc.count, write_failure::record_on_unit);
-    u.at_record_start = 0;
-    u.line_end_owed = 0;
-    check(failed);
+    const write_result result = write_console(cc.bytes, cc.count, write_failure::record_on_unit);
+    if (result != write_result::not_made) {
+        u.at_record_start = 0;
+        u.line_end_owed = 0;
+    }
+    after_write(result);
 }
 
 void finish_pending_line() {
@@ -152,9 +159,11 @@ void finish_pending_line() {
 
 void write_console_bytes(std::size_t count, const char* bytes) {
     unit& u = *console_unit;
-    const bool failed = write_console(bytes, count, write_failure::record_on_unit);
-    u.at_record_start = 0;
-    check(failed);
+    const write_result result = write_console(bytes, count, write_failure::record_on_unit);
+    if (result != write_result::not_made) {
+        u.at_record_start = 0;
+    }
+    after_write(result);
 }
 
 } // namespace arith

@@ -64,9 +64,16 @@ void back_to_target(int /*status*/) {
     std::longjmp(run_end, 1); // NOLINT(cert-err52-cpp): the run-time code has no exceptions
 }
 
+// The fuzzed runs catch no interrupt.
+bool no_interrupt_handling(void (* /*catcher*/)(int)) {
+    return false;
+}
+void no_interrupt_hold(bool /*held*/) {}
+
 const platform::host_calls fuzz_host{
-    sink_stdout,   sink_stderr,  no_input,       empty_environment,
-    host_allocate, host_release, back_to_target,
+    sink_stdout,       sink_stderr,           no_input,
+    empty_environment, host_allocate,         host_release,
+    back_to_target,    no_interrupt_handling, no_interrupt_hold,
 };
 
 // What a run leaves behind that the next one must not see: the whole run

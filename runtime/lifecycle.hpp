@@ -21,10 +21,6 @@ void stop_or_pause(std::uint16_t mode, std::uint16_t has_text, std::uint16_t tex
                    const char* text);
 
 [[noreturn]] void terminate_run();
-// The termination sequence as the console interrupt runs it: only
-// async-signal-safe work, then the process ends. Returns only when the
-// sequence is already running, which then finishes the run itself.
-void terminate_run_on_interrupt();
 
 // Exit status of a run that ends through the error report.
 inline constexpr int report_exit_status = 1;
@@ -36,8 +32,9 @@ inline constexpr int guard_exit_status = 254;
 
 // Marks that the run ends through the error report.
 void note_run_failed();
-// Forgets how an earlier run in the same process ended: its failure mark and
-// that its termination sequence ran (part of reset_run_state).
+// Forgets how an earlier run in the same process ended: its failure mark
+// (part of reset_run_state, which also forgets, in the platform, that its
+// termination sequence began).
 void reset_termination_state();
 
 } // namespace arith

@@ -5,6 +5,7 @@
 
 #include "base/build.hpp"
 #include "base/call_context.hpp"
+#include "base/run_end.hpp"
 #include "conout/console_unit.hpp"
 #include "conout/console_write.hpp"
 #include "runtime/lifecycle.hpp"
@@ -22,7 +23,9 @@ constexpr std::size_t longest_io_message = 78;
 void put_piece(const char* bytes, std::size_t count) {
     while (count > 0) {
         const std::size_t n = count < longest_write ? count : longest_write;
-        if (write_console(bytes, n, write_failure::notice_refusal)) {
+        const write_result result = write_console(bytes, n, write_failure::notice_refusal);
+        end_run_if_interrupted();
+        if (result == write_result::failed) {
             return;
         }
         bytes += n;

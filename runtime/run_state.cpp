@@ -3,7 +3,9 @@
 #include "base/build.hpp"
 #include "base/call_context.hpp"
 #include "base/platform.hpp"
+#include "base/run_end.hpp"
 #include "conout/console_output_state.hpp"
+#include "realops/engine.hpp"
 #include "runtime/guard.hpp"
 #include "runtime/lifecycle.hpp"
 
@@ -32,7 +34,9 @@ void reset_run_state() {
     select_build(arithtest_build);
     reset_call_context();
     platform::forget_lost_stdout_writes();
-    remove_arithmetic();
+    platform::reset_interrupt();
+    install_engine(hardware_engine());
+    install_run_end(terminate_run);
     reset_console_output();
     reset_guard();
     reset_termination_state();

@@ -57,8 +57,6 @@ void show_no87_value(const char* value) {
     (void)write_console("\r\n", 2, write_failure::let_go);
 }
 
-void console_interrupt(int signal_number);
-
 } // namespace
 
 void init_arithmetic() {
@@ -75,9 +73,14 @@ void init_arithmetic() {
     // Step 3: the control setting is a constant in force for the whole run;
     // the engines consult it.
     install_engine(use_coprocessor ? hardware_engine() : software_engine());
-    // Step 4: the console interrupt hook, only with the coprocessor.
+    // Step 4: the console interrupt hook, only with the coprocessor. In one
+    // program it ends the run through the termination sequence, at the next
+    // console write or read; in the other it steps aside for the host's own
+    // handling, which ends the process at once.
     if (use_coprocessor) {
-        platform::install_interrupt_handler(console_interrupt);
+        platform::catch_interrupt(build.interrupt_runs_termination
+                                      ? platform::interrupt_effect::recorded
+                                      : platform::interrupt_effect::passes_on);
     }
 }
 
@@ -85,7 +88,7 @@ void remove_arithmetic() {
     // Nothing to undo when no hook was installed (the software arithmetic,
     // or a process the host started with the interrupt ignored): the
     // platform knows.
-    platform::remove_interrupt_handler();
+    platform::release_interrupt_at_end();
     install_engine(hardware_engine());
 }
 
@@ -123,18 +126,5 @@ void start_run(const build_description& build, void (*body)()) {
     // The body came back without the stop statement.
     terminate_run();
 }
-
-namespace {
-
-void console_interrupt(int signal_number) {
-    if (current_build().interrupt_runs_termination) {
-        terminate_run_on_interrupt();
-        return;
-    }
-    // The hook steps aside and the host's default handling ends the process.
-    platform::default_interrupt(signal_number);
-}
-
-} // namespace
 
 } // namespace arith

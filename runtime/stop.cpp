@@ -1,6 +1,7 @@
 // The stop statement, in stop and in pause mode.
 #include "base/call_context.hpp"
 #include "base/platform.hpp"
+#include "base/run_end.hpp"
 #include "conout/console_unit.hpp"
 #include "conout/record.hpp"
 #include "runtime/lifecycle.hpp"
@@ -16,10 +17,16 @@ constexpr char pause_prompt[] = "Please press <return> to continue.";
 // One reply line from the console's input: every byte up to and including
 // its LF, a CR before the LF being part of the line. The input is read a byte
 // at a time so that nothing past the reply is taken from it. The end of input
-// counts as a reply, so a pause never waits on a closed input.
+// counts as a reply, so a pause never waits on a closed input. An interrupt
+// while it waits ends the run there.
 void read_reply() {
     char byte = 0;
-    while (platform::read_stdin(&byte, 1) == 1 && byte != '\n') {
+    for (;;) {
+        const std::size_t n = platform::read_stdin(&byte, 1);
+        end_run_if_interrupted();
+        if (n != 1 || byte == '\n') {
+            return;
+        }
     }
 }
 

@@ -1,6 +1,4 @@
 // The termination sequence through which every run ends.
-#include <csignal>
-
 #include "base/build.hpp"
 #include "base/platform.hpp"
 #include "conout/console_unit.hpp"
@@ -12,8 +10,7 @@ namespace arith {
 
 namespace {
 
-volatile std::sig_atomic_t run_failed = 0;
-volatile std::sig_atomic_t terminating = 0;
+bool run_failed = false;
 
 constexpr char line_end[] = "\r\n";
 constexpr char null_pointer_message[] = "Null pointer assignment\r\n";
@@ -30,7 +27,7 @@ void close_console_unit() {
         const bool silenced =
             current_build().unit_error_silences_line_ends && u->io_error_category != 0;
         if (!silenced) {
-            (void)write_console(line_end, sizeof line_end - 1, write_failure::signal_safe);
+            (void)write_console(line_end, sizeof line_end - 1, write_failure::closing);
         }
         u->line_end_owed = 0;
     }
@@ -42,9 +39,8 @@ void close_console_unit() {
 // line end that closing the unit owes has no report after it, and arithtest2
 // reports none at all. The bytes and their order are those of a run whose
 // writes all went through; only the status tells that output was lost.
-// Safe in a signal handler.
 int exit_status() {
-    if (run_failed != 0) {
+    if (run_failed) {
         return report_exit_status;
     }
     if (platform::stdout_write_lost()) {
@@ -56,16 +52,17 @@ int exit_status() {
 } // namespace
 
 void note_run_failed() {
-    run_failed = 1;
+    run_failed = true;
 }
 
 void reset_termination_state() {
-    run_failed = 0;
-    terminating = 0;
+    run_failed = false;
 }
 
 void terminate_run() {
-    terminating = 1;
+    // Whatever interrupt brought the run here is taken; one that comes
+    // while the units close is taken by the closing writes, which go on.
+    platform::begin_closing_writes();
     // Step 1: close the units; the input unit writes nothing.
     close_console_unit();
     current_unit = nullptr;
@@ -89,17 +86,6 @@ void terminate_run() {
     }
     // Step 4: end the process with the run's exit status.
     platform::exit_process(status);
-}
-
-void terminate_run_on_interrupt() {
-    if (terminating != 0) {
-        // The sequence is already running in the program; it finishes the
-        // run itself.
-        return;
-    }
-    terminating = 1;
-    close_console_unit();
-    platform::signal_safe_exit(exit_status());
 }
 
 } // namespace arith

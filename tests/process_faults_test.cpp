@@ -421,6 +421,14 @@ std::vector<waiting_run> waiting_runs() {
     };
 }
 
+// Whether the termination sequence owes a line end when write k (from 1) of
+// `w`'s reference run was interrupted having taken nothing: the line end that
+// write was making, or the last record's, which a report leaves owed.
+bool owes_line_end(const waiting_run& w, const process_result& reference, std::size_t k) {
+    const bool in_report = w.report_from != 0 && k >= w.report_from;
+    return in_report || reference.writes[k - 1].compare(0, 2, "\r\n") == 0;
+}
+
 TEST(InterruptWhileWaiting, InEveryWriteOfTheRun) {
     for (const waiting_run& w : waiting_runs()) {
         process_options plain = with_timeout();
@@ -442,14 +450,47 @@ TEST(InterruptWhileWaiting, InEveryWriteOfTheRun) {
             }
             // The interrupted write took nothing; the line end it was making
             // is still owed and the termination sequence writes it.
-            const bool in_report = w.report_from != 0 && k >= w.report_from;
-            const bool owed = in_report || reference.writes[k - 1].compare(0, 2, "\r\n") == 0;
-            if (owed) {
+            if (owes_line_end(w, reference, k)) {
                 expected += "\r\n";
             }
+            const bool in_report = w.report_from != 0 && k >= w.report_from;
             EXPECT_EQ(shown(r.out), shown(expected)) << w.name << " write " << k;
             EXPECT_EQ(r.signal, 0) << w.name << " write " << k;
             EXPECT_EQ(r.status, in_report ? report_exit_status : 0) << w.name << " write " << k;
+        }
+    }
+}
+
+// The output stays stalled after the interrupt: the termination sequence
+// cannot write the line end it owes, and waits. A second interrupt then ends
+// the process at once by the signal (a shell shows 130), with nothing more
+// written. Where no line end is owed, the first interrupt ends the run and
+// there is nothing to wait for.
+TEST(InterruptWhileWaiting, ASecondOneEndsARunThatCannotWriteItsLastLineEnd) {
+    for (const waiting_run& w : waiting_runs()) {
+        if (!w.runs_termination) {
+            continue;
+        }
+        process_options plain = with_timeout();
+        plain.env = w.env;
+        const process_result reference = run_process(w.path, w.args, plain);
+        ASSERT_EQ(reference.status, w.status) << w.name;
+        for (std::size_t k = 1; k <= reference.writes.size(); ++k) {
+            process_options options = plain;
+            options.stdout_pipe_room = joined(reference.writes, k - 1).size();
+            options.blocked_action = when_blocked::interrupt_twice;
+            const process_result r = run_process(w.path, w.args, options);
+            ASSERT_TRUE(r.blocked) << w.name << " write " << k;
+            const bool owed = owes_line_end(w, reference, k);
+            EXPECT_EQ(r.blocked_again, owed) << w.name << " write " << k;
+            EXPECT_EQ(shown(r.out), shown(joined(reference.writes, k - 1)))
+                << w.name << " write " << k;
+            if (owed) {
+                EXPECT_EQ(r.signal, SIGINT) << w.name << " write " << k;
+            } else {
+                EXPECT_EQ(r.signal, 0) << w.name << " write " << k;
+                EXPECT_EQ(r.status, 0) << w.name << " write " << k;
+            }
         }
     }
 }

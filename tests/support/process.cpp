@@ -88,6 +88,30 @@ bool waits_on_pipe(pid_t pid, long number, unsigned long fd, const char* pipe_fu
     return wchan.empty() || wchan == "0" || wchan.find(pipe_function) != std::string::npos;
 }
 
+// True while `signal_number` waits to be delivered to the process.
+bool signal_pending(pid_t pid, int signal_number) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/status";
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    std::string status;
+    char text[4096];
+    for (ssize_t n = 0; (n = read(fd, text, sizeof text)) > 0;) {
+        status.append(text, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    const unsigned long long bit = 1ull << (signal_number - 1);
+    for (const char* field : {"\nSigPnd:", "\nShdPnd:"}) {
+        const std::size_t at = status.find(field);
+        if (at != std::string::npos &&
+            (std::strtoull(status.c_str() + at + std::strlen(field), nullptr, 16) & bit) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool has_ended(pid_t pid) {
     siginfo_t info{};
     return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
@@ -263,6 +287,15 @@ void feed_input(const process_options& options, parent_side& side) {
     }
 }
 
+// Waits until `signal_number`, sent to the program, is delivered (or the
+// program ended, or the deadline passed).
+void wait_until_delivered(const parent_side& side, int signal_number) {
+    while (signal_pending(side.pid, signal_number) && !has_ended(side.pid) &&
+           std::time(nullptr) <= side.deadline) {
+        usleep(1000);
+    }
+}
+
 // Reads nothing from the filled pipe until the program waits in a write to
 // it or ends (a non-blocking program: for a fifth of a second), then does
 // what the options say to the waiting program.
@@ -282,13 +315,26 @@ void hold_filled_pipe(const process_options& options, parent_side& side, process
     kill(side.pid, SIGSTOP);
     int stopped = 0;
     waitpid(side.pid, &stopped, WUNTRACED);
-    if (options.blocked_action == when_blocked::interrupt) {
-        kill(side.pid, SIGINT);
-    } else {
+    if (options.blocked_action == when_blocked::close_reader) {
         take_available(side.out_fd, side.piped);
         close_if_open(side.out_fd);
+    } else {
+        kill(side.pid, SIGINT);
     }
     kill(side.pid, SIGCONT);
+    if (options.blocked_action != when_blocked::interrupt_twice) {
+        return;
+    }
+    // Only once the first has been delivered can a second be told from it
+    // (two pending are one), and can a wait in a write be a new one.
+    wait_until_delivered(side, SIGINT);
+    result.blocked_again = wait_until_waiting(side.pid, SYS_write, 1, "pipe_write", side.deadline);
+    if (result.blocked_again) {
+        kill(side.pid, SIGINT);
+        // Read nothing before the program has taken it: a write that finds
+        // room as it wakes completes before the signal is delivered.
+        wait_until_delivered(side, SIGINT);
+    }
 }
 
 // Sends SIGINT once the awaited text is out and the program waits for input

@@ -18,12 +18,16 @@ struct process_result {
     int status = -1;                 // exit status, or -1 when a signal ended it
     int signal = 0;                  // the signal that ended it, or 0
     bool blocked = false;            // it was seen waiting in a write to the pipe
+    bool blocked_again = false;      // and again after the first interrupt (interrupt_twice)
 };
 
 // What the harness does once the program waits in a write to a full pipe.
 enum class when_blocked {
-    drain,        // read on: the program goes on
-    interrupt,    // send SIGINT, then read on
+    drain,     // read on: the program goes on
+    interrupt, // send SIGINT, then read on
+    // Send SIGINT; once the program has taken it, and should it then wait in
+    // a write again (the pipe still full), send a second; then read on.
+    interrupt_twice,
     close_reader, // take what the pipe holds, then close its reading end
 };
 

@@ -192,48 +192,9 @@ TEST(UnitCreation, AFailureIsTheOperationErrorReportWithoutStatus) {
     }
 }
 
-struct write_fault_case {
-    const char* name;
-    std::string k;
-    std::string error;
-    std::string before;  // what reached standard output before the report
-    std::string message; // the report's message
-    std::uint16_t code;
-    std::uint16_t status;
-};
-
-TEST(WriteFaults, ArithtestReportsAFailedOrShortConsoleWrite) {
-    const write_fault_case cases[] = {
-        {"ShortFirstRecord", "1", "short", "   4.50", "Device full error in file USER", 1028, 8},
-        {"FullDevice", "1", "ENOSPC", "", "Device full error in file USER", 1028, 8},
-        {"BadHandleAtCarriageControl", "2", "EBADF", "   4.500", "File system error in file USER",
-         1036, 4},
-        {"AccessDeniedInSecondRecord", "3", "EACCES", "   4.500\r\n",
-         "Protected file error in file USER", 1035, 11},
-        {"BrokenPipe", "5", "EPIPE", "   4.500\r\n         4.5000000\r\n",
-         "Device offline error in file USER", 1139, 5},
-        {"InputOutput", "9", "EIO",
-         "   4.500\r\n         4.5000000\r\nthis machine can multiply\r\n and divide!\r\n",
-         "Hard data error in file USER", 1059, 1},
-    };
-    for (const write_fault_case& c : cases) {
-        const process_result r =
-            run_script("arithtest", {"selftest"}, {"--fail-write", c.k, c.error});
-        EXPECT_EQ(shown(with_pc_placeholder(r.out)),
-                  shown(c.before + report_text(c.message, c.code, c.status)))
-            << c.name;
-        EXPECT_EQ(r.status, 1) << c.name;
-    }
-}
-
-TEST(WriteFaults, TheStopMessageFailingIsReportedToo) {
-    const process_result r =
-        run_script("arithtest", {"list \"a\"", "stop"}, {"--fail-write", "3", "short"});
-    EXPECT_EQ(shown(with_pc_placeholder(r.out)),
-              shown("a\r\nStop - Program terminated" +
-                    report_text("Device full error in file USER", 1028, 8)));
-    EXPECT_EQ(r.status, 1);
-}
+// The report of a failed or short write in arithtest, for every host error
+// the driver can give a write, is a table of cases of the cross check
+// (tests/cross/cases.txt), whose bytes the suite compares on this build too.
 
 // arithtest2 writes no report for a lost console write: the bytes that do
 // get through are those of a run whose every write went through, in the same

@@ -80,45 +80,9 @@ TEST(ReportCategories, EachProgramReadsItsOwnTexts) {
     }
 }
 
-struct host_case {
-    int host_error;
-    std::uint16_t os_error;
-    std::uint8_t category;
-};
-
-// One row for every host error the writer knows by meaning: the operating
-// system's number of the same meaning, and the category the report's table
-// gives that number (categories 1 "Hard data", 3 "Operation", 4 "File
-// system", 5 "Device offline", 9 "Unknown device", 10 "File not found", 11
-// "Protected file"). Numbers above 18 have no entry in that table; they get
-// the category of what they mean.
-TEST(HostErrors, MapOntoOperatingSystemNumbersAndTheirCategories) {
-    const host_case cases[] = {
-        {EINVAL, 1, 3},   // invalid function: "Operation"
-        {ENOENT, 2, 10},  // file not found: "File not found"
-        {ENOTDIR, 3, 10}, // path not found: "File not found"
-        {EMFILE, 4, 4},   // too many open files: "File system"
-        {ENFILE, 4, 4},   //
-        {EACCES, 5, 11},  // access denied: "Protected file"
-        {EPERM, 5, 11},   //
-        {EBADF, 6, 4},    // invalid handle: "File system"
-        {ENOMEM, 8, 4},   // insufficient memory: "File system"
-        {EFAULT, 9, 4},   // invalid memory block address: "File system"
-        {ENODEV, 15, 9},  // invalid drive: "Unknown device"
-        {ENXIO, 15, 9},   //
-        {EROFS, 19, 11},  // write protect: "Protected file"
-        {EAGAIN, 21, 5},  // drive not ready: "Device offline"
-        {EIO, 29, 1},     // write fault: "Hard data"
-        {EPIPE, 109, 5},  // broken pipe: "Device offline"
-        // Any other error is a general failure.
-        {ECONNRESET, 31, 4},
-        {ENOTCONN, 31, 4},
-    };
-    for (const host_case& c : cases) {
-        EXPECT_EQ(os_error_number(c.host_error), c.os_error) << c.host_error;
-        EXPECT_EQ(os_error_category(os_error_number(c.host_error)), c.category) << c.host_error;
-    }
-}
+// What each host error's report says (its code, 1030 and the operating
+// system's number, and that number's category) is held by the failed-write
+// cases of the cross check, one for each host error the driver can give.
 
 TEST(HostErrors, FullDeviceErrorsAreShortWritesAndEveryNumberHasACategory) {
     EXPECT_TRUE(host_error_is_full_device(ENOSPC));

@@ -15,8 +15,8 @@
 #include "base/platform.hpp"
 #include "runtime/lifecycle.hpp"
 #include "selftest/self_test.hpp"
-#include "support/files.hpp"
 #include "support/process.hpp"
+#include "support/selftest_bytes.hpp"
 
 namespace arith {
 namespace {
@@ -88,8 +88,7 @@ process_result run_with(raise_point first, raise_point second = {}) {
 }
 
 std::string whole_run() {
-    const auto bytes = test_support::file_bytes(ARITH_SOURCE_DIR "/expected/arithtest2.expected");
-    return bytes.value_or("");
+    return test_support::selftest_bytes("arithtest2");
 }
 
 const char* name_of(moment when) {

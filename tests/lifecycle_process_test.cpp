@@ -2,11 +2,17 @@
 // guard, "NO87=", the console interrupt and the faults of the host.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/build.hpp"
+#include "base/platform.hpp"
+#include "base/report.hpp"
+#include "runtime/lifecycle.hpp"
 #include "support/process.hpp"
 #include "support/report_text.hpp"
 #include "support/selftest_bytes.hpp"
@@ -287,6 +293,70 @@ TEST(WriteFaults, AFailedWriteOfTheReportDropsOnlyItsPiece) {
     EXPECT_EQ(shown(with_pc_placeholder(r.out)),
               shown("\r\n? Error: \r\n  Error Code 2100\r\n<PC>"));
     EXPECT_EQ(r.status, 1);
+}
+
+// A report's piece longer than one write goes out in writes of 85 bytes. When
+// one of them is refused, arithtest drops the rest of that piece and goes on
+// with the next; arithtest2, whose console writes have no failure path, loses
+// only the refused write's bytes and writes the rest of the piece.
+const build_description* long_report_build = nullptr;
+int long_report_refused = 0;
+int long_report_writes = 0;
+
+std::string long_message() {
+    std::string message;
+    for (int i = 0; i < 200; ++i) {
+        message += static_cast<char>('A' + i % 26);
+    }
+    return message;
+}
+
+platform::write_outcome refusing_one_write(const void* bytes, std::size_t count) {
+    if (++long_report_writes == long_report_refused) {
+        return {0, EIO};
+    }
+    return platform::host().write_stdout(bytes, count);
+}
+
+void report_a_long_message() {
+    const std::string message = long_message();
+    report_run_time_error(message.data(), message.size(), 2000, 0);
+}
+
+[[noreturn]] void run_reporting_a_long_message() {
+    static platform::host_calls calls = platform::host();
+    calls.write_stdout = refusing_one_write;
+    platform::replace_calls(calls);
+    start_run(*long_report_build, report_a_long_message);
+}
+
+TEST(WriteFaults, AReportPieceLongerThanOneWriteAfterARefusedWrite) {
+    const std::string m = long_message();
+    // The writes: the line end, "? Error: ", the message in three (85, 85
+    // and 30 bytes), then the rest of the report.
+    struct long_report_case {
+        const build_description* build;
+        int refused;
+        std::string message_shown;
+    };
+    const long_report_case cases[] = {
+        {&arithtest2_build, 3, m.substr(85)},
+        {&arithtest2_build, 4, m.substr(0, 85) + m.substr(170)},
+        {&arithtest2_build, 5, m.substr(0, 170)},
+        {&arithtest_build, 3, ""},
+        {&arithtest_build, 4, m.substr(0, 85)},
+        {&arithtest_build, 5, m.substr(0, 170)},
+    };
+    for (const long_report_case& c : cases) {
+        long_report_build = c.build;
+        long_report_refused = c.refused;
+        long_report_writes = 0;
+        const process_result r = test_support::run_in_child(run_reporting_a_long_message);
+        EXPECT_EQ(shown(with_pc_placeholder(r.out)),
+                  shown("\r\n? Error: " + c.message_shown + "\r\n  Error Code 2000\r\n<PC>"))
+            << c.build->name << ", write " << c.refused << " refused";
+        EXPECT_EQ(r.status, 1) << c.build->name << ", write " << c.refused << " refused";
+    }
 }
 
 // Output that the host refuses or cuts short ends the run with status 1 in

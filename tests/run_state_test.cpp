@@ -4,6 +4,8 @@
 // other build), the next run sees none of it.
 #include <gtest/gtest.h>
 
+#include <csetjmp>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +14,7 @@
 #include "base/build.hpp"
 #include "base/call_context.hpp"
 #include "base/platform.hpp"
+#include "base/report.hpp"
 #include "conout/console_unit.hpp"
 #include "conout/edit_list_memo.hpp"
 #include "conout/formatted_output.hpp"
@@ -21,7 +24,10 @@
 #include "runtime/guard.hpp"
 #include "runtime/lifecycle.hpp"
 #include "runtime/run_state.hpp"
+#include "selftest/self_test.hpp"
 #include "support/capture.hpp"
+#include "support/process.hpp"
+#include "support/selftest_bytes.hpp"
 
 namespace arith {
 namespace {
@@ -119,6 +125,59 @@ TEST(RunState, AResetLeavesNothingOfTheRunBefore) {
         first_statements();
         EXPECT_EQ(capture.writes(), fresh);
     }
+}
+
+// ---- A run after one that ended ------------------------------------------
+
+// The earlier run ends through the report, which marks it failed, and then
+// through its termination sequence, which holds the interrupt off until the
+// process ends; its end comes back here instead of ending the process. The
+// later run, reset by its start-up, must end as a fresh one: interrupted
+// before its third write, after its first record and that record's line
+// end, with status 0.
+std::jmp_buf earlier_run_ended;
+int later_run_writes = 0;
+
+platform::write_outcome taken_and_dropped(const void* /*bytes*/, std::size_t count) {
+    return {count, 0};
+}
+
+[[noreturn]] void back_from_the_earlier_run(int /*status*/) {
+    std::longjmp(earlier_run_ended,
+                 1); // NOLINT(cert-err52-cpp): the run-time code has no exceptions
+}
+
+void divide_by_zero() {
+    report_numbered_error(100);
+}
+
+platform::write_outcome interrupting_the_third_write(const void* bytes, std::size_t count) {
+    if (++later_run_writes == 3) {
+        (void)std::raise(SIGINT);
+    }
+    return platform::host().write_stdout(bytes, count);
+}
+
+[[noreturn]] void a_run_after_a_failed_one() {
+    static platform::host_calls earlier = platform::host();
+    earlier.write_stdout = taken_and_dropped;
+    earlier.exit_process = back_from_the_earlier_run;
+    platform::replace_calls(earlier);
+    if (setjmp(earlier_run_ended) == 0) { // NOLINT(cert-err52-cpp)
+        start_run(arithtest2_build, divide_by_zero);
+    }
+    static platform::host_calls later = platform::host();
+    later.write_stdout = interrupting_the_third_write;
+    platform::replace_calls(later);
+    start_run(arithtest2_build, run_self_test);
+}
+
+TEST(RunState, ARunAfterOneThatFailedAndEndedEndsAsAFreshOne) {
+    const test_support::process_result r = test_support::run_in_child(a_run_after_a_failed_one);
+    EXPECT_EQ(test_support::shown(r.out),
+              test_support::shown(test_support::selftest_bytes("arithtest2").substr(0, 10)));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.signal, 0);
 }
 
 } // namespace

@@ -140,37 +140,8 @@ TEST(Guard, AFailedRunKeepsItsStatusAndStillNamesTheStrayWrite) {
     EXPECT_EQ(r.status, 1);
 }
 
-const std::string selftest_out =
-    "   4.500\r\n         4.5000000\r\nthis machine can multiply\r\n and divide!\r\n"
-    "Stop - Program terminated.\r\n";
-
-TEST(No87, ArithtestWritesTheValueAfterItsBlanksByteByByte) {
-    process_options options;
-    options.env = {"HOME=/", "NO87=   abc", "NO87=second"};
-    const process_result r = run_process(test_support::arithtest_path(), {}, options);
-    ASSERT_GE(r.writes.size(), 4u);
-    EXPECT_EQ((writes{r.writes.begin(), r.writes.begin() + 4}), (writes{"a", "b", "c", "\r\n"}));
-    // The first record follows directly: the console has written nothing yet.
-    EXPECT_EQ(shown(r.out), shown("abc\r\n" + selftest_out));
-    EXPECT_EQ(r.status, 0);
-}
-
-TEST(No87, AnEmptyOrBlankValueWritesNothingAndOtherNamesDoNotCount) {
-    for (const char* value : {"NO87=", "NO87=    ", "no87=x", "NO87", "XNO87=x"}) {
-        process_options options;
-        options.env = {value};
-        const process_result r = run_process(test_support::arithtest_path(), {}, options);
-        EXPECT_EQ(shown(r.out), shown(selftest_out)) << value;
-    }
-}
-
-TEST(No87, Arithtest2IgnoresIt) {
-    process_options options;
-    options.env = {"NO87=abc"};
-    const process_result r = run_process(test_support::arithtest2_path(), {}, options);
-    EXPECT_EQ(r.out.substr(0, 8), "   4.500");
-    EXPECT_EQ(r.status, 0);
-}
+// What the value of NO87 makes arithtest write, and that arithtest2 ignores
+// it, is one table in process_faults_test.cpp.
 
 TEST(No87, TheSoftwareArithmeticGivesTheSameResults) {
     process_options options;

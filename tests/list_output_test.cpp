@@ -65,27 +65,17 @@ const field_case worked_fields[] = {
     // A negative value of eight integer digits: one column too many for the
     // 16-column fixed field.
     {0xCB3C614E, "-12345680.0000000", std::string(16, '*')},
+    // Infinities and NaNs: arithtest's marker field, arithtest2's fixed form.
+    {0x7F800000, "*#INF*********", blanks(7) + "1.#INF000"},
+    {0xFF800000, "*#INF*********", blanks(6) + "-1.#INF000"},
+    {0x7FC00000, "*#NAN*********", blanks(7) + "1.#IND000"},
+    {0xFFC00000, "*#IND*********", blanks(6) + "-1.#IND000"},
+    {0x7F800001, "*#NAN*********", blanks(7) + "1.#NAN000"},
+    {0xFFFFFFFF, "*#NAN*********", blanks(6) + "-1.#NAN000"},
 };
 
-TEST(ListReal, WorkedFieldsInBothBuilds) {
+TEST(ListReal, WorkedFieldsOfEveryClassInBothBuilds) {
     for (const field_case& c : worked_fields) {
-        EXPECT_EQ(list_record(arithtest_build, {Real{c.bits}}), " " + c.arithtest)
-            << std::hex << c.bits;
-        EXPECT_EQ(list_record(arithtest2_build, {Real{c.bits}}), " " + c.arithtest2)
-            << std::hex << c.bits;
-    }
-}
-
-TEST(ListReal, InfinitiesAndNaNs) {
-    const field_case cases[] = {
-        {0x7F800000, "*#INF*********", blanks(7) + "1.#INF000"},
-        {0xFF800000, "*#INF*********", blanks(6) + "-1.#INF000"},
-        {0x7FC00000, "*#NAN*********", blanks(7) + "1.#IND000"},
-        {0xFFC00000, "*#IND*********", blanks(6) + "-1.#IND000"},
-        {0x7F800001, "*#NAN*********", blanks(7) + "1.#NAN000"},
-        {0xFFFFFFFF, "*#NAN*********", blanks(6) + "-1.#NAN000"},
-    };
-    for (const field_case& c : cases) {
         EXPECT_EQ(list_record(arithtest_build, {Real{c.bits}}), " " + c.arithtest)
             << std::hex << c.bits;
         EXPECT_EQ(list_record(arithtest2_build, {Real{c.bits}}), " " + c.arithtest2)

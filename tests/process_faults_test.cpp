@@ -235,16 +235,24 @@ TEST_F(FullFileSystem, KeepsWhatFitsAndEndsWithTheDocumentedStatus) {
 // ---- "NO87=" values of any size and content ------------------------------
 
 // arithtest writes the value after its leading blanks one byte to a write,
-// then a line end, and then runs the self-test as always.
+// then a line end, and then runs the self-test as always; a value of
+// nothing but blanks writes nothing.
 void expect_value_written(const process_result& r, const std::string& value,
                           const std::string& what) {
-    const std::string out = deliverables()[0].out;
-    ASSERT_EQ(r.writes.size(), value.size() + 1 + 10) << what;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        ASSERT_EQ(r.writes[i], value.substr(i, 1)) << what << " byte " << i;
+    const writes selftest = test_support::selftest_writes("arithtest");
+    if (value.empty()) {
+        EXPECT_EQ(r.writes, selftest) << what;
+    } else {
+        ASSERT_EQ(r.writes.size(), value.size() + 1 + selftest.size()) << what;
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            ASSERT_EQ(r.writes[i], value.substr(i, 1)) << what << " byte " << i;
+        }
+        EXPECT_EQ(r.writes[value.size()], "\r\n") << what;
+        EXPECT_EQ(writes(r.writes.begin() + static_cast<std::ptrdiff_t>(value.size()) + 1,
+                         r.writes.end()),
+                  selftest)
+            << what;
     }
-    EXPECT_EQ(r.writes[value.size()], "\r\n") << what;
-    EXPECT_EQ(shown(r.out.substr(value.size() + 2)), shown(out)) << what;
     EXPECT_EQ(r.status, 0) << what;
     EXPECT_EQ(r.err, "") << what;
 }
@@ -257,35 +265,42 @@ std::string every_byte_but_zero() {
     return bytes;
 }
 
-TEST(No87Environment, NonTextBytesAreWrittenAsTheyAre) {
-    struct value_case {
+// Each environment once to arithtest, which writes what the case says before
+// its first record, and once to arithtest2, which reads no environment and
+// writes its own bytes whatever it holds.
+TEST(No87Environment, TheValueAfterItsBlanksIsWrittenBeforeTheFirstRecord) {
+    struct environment_case {
         const char* name;
-        std::string after_name; // what follows "NO87="
-        std::string written;
+        std::vector<std::string> env;
+        std::string written; // by arithtest, before its first record
     };
     const std::string all = every_byte_but_zero();
-    const value_case cases[] = {
-        {"EveryByte", "  " + all, all},
-        {"TabIsNoBlank", "\t x", "\t x"},
-        {"LineEndsAndEquals", "\r\n=\r", "\r\n=\r"},
-        {"HighBytesAfterBlanks", "     \xFF\x80\x7F", "\xFF\x80\x7F"},
+    const environment_case cases[] = {
+        {"Letters", {"NO87=   abc"}, "abc"},
+        {"TheFirstEntryOfTheNameCounts", {"HOME=/", "NO87=   abc", "NO87=second"}, "abc"},
+        {"EveryByte", {"NO87=  " + all}, all},
+        {"TabIsNoBlank", {"NO87=\t x"}, "\t x"},
+        {"LineEndsAndEquals", {"NO87=\r\n=\r"}, "\r\n=\r"},
+        {"HighBytesAfterBlanks", {"NO87=     \xFF\x80\x7F"}, "\xFF\x80\x7F"},
+        // The environment ends at its null pointer, not at an empty string.
+        {"BehindAnEmptyString", {"A=1", "", "NO87=behind"}, "behind"},
+        {"AfterALeadingEmptyString", {"", "NO87=behind"}, "behind"},
+        {"BehindEmptyStringsAndAnEmptyValue", {"", "", "B=", "NO87=  behind"}, "behind"},
+        // Nothing to write: an empty or blank value, or another name.
+        {"EmptyValue", {"NO87="}, ""},
+        {"BlankValue", {"NO87=    "}, ""},
+        {"LowerCaseName", {"no87=x"}, ""},
+        {"NameWithoutEquals", {"NO87"}, ""},
+        {"LongerName", {"XNO87=x"}, ""},
     };
-    for (const value_case& c : cases) {
+    for (const environment_case& c : cases) {
         process_options options = with_timeout();
-        options.env = {"NO87=" + c.after_name};
+        options.env = c.env;
         expect_value_written(run_process(test_support::arithtest_path(), {}, options), c.written,
                              c.name);
-    }
-}
-
-// The environment ends at its null pointer, not at an empty string.
-TEST(No87Environment, AnEmptyStringDoesNotEndTheEnvironment) {
-    process_options options = with_timeout();
-    for (const auto& env : std::vector<std::vector<std::string>>{
-             {"A=1", "", "NO87=behind"}, {"", "NO87=behind"}, {"", "", "B=", "NO87=  behind"}}) {
-        options.env = env;
-        expect_value_written(run_process(test_support::arithtest_path(), {}, options), "behind",
-                             env.back());
+        const process_result r2 = run_process(test_support::arithtest2_path(), {}, options);
+        EXPECT_EQ(r2.writes, test_support::selftest_writes("arithtest2")) << c.name;
+        EXPECT_EQ(r2.status, 0) << c.name;
     }
 }
 

@@ -361,24 +361,8 @@ TEST(RealPlatform, LostStandardOutputEndsWithAFailureStatus) {
     }
 }
 
-TEST(Interrupt, Arithtest2WritesTheOwedLineEndAndEnds) {
-    process_options options;
-    options.keep_input_open = true;
-    options.interrupt_when = prompt;
-    const process_result r = run_script("arithtest2", {"list \"a\"", "pause"}, {}, options);
-    EXPECT_EQ(shown(r.out), shown("a\r\nPause.\r\n" + prompt + "\r\n"));
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.status, 0);
-}
-
-TEST(Interrupt, ArithtestEndsByTheSignal) {
-    process_options options;
-    options.keep_input_open = true;
-    options.interrupt_when = prompt;
-    const process_result r = run_script("arithtest", {"list \"a\"", "pause"}, {}, options);
-    EXPECT_EQ(shown(r.out), shown("a\r\nPause.\r\n" + prompt + "\r\n"));
-    EXPECT_EQ(r.signal, SIGINT);
-}
+// Ctrl-C at the pause, in each build and with the interrupt ignored, is one
+// table in process_faults_test.cpp.
 
 } // namespace
 } // namespace arith

@@ -510,36 +510,55 @@ TEST(InterruptWhileWaiting, ASecondOneEndsARunThatCannotWriteItsLastLineEnd) {
     }
 }
 
+// Ctrl-C while the pause waits for its reply. The prompt's line end went
+// out before the reply was awaited, and nothing is owed: arithtest2 ends the
+// run through the termination sequence, which writes nothing more, and
+// arithtest ends by the signal. A run that the host started with the
+// interrupt ignored, as it starts a background job, is not interrupted: the
+// pause goes on to its reply (here the end of the input) and the run ends as
+// usual.
 TEST(InterruptWhileWaiting, InThePausesRead) {
+    struct pause_case {
+        const char* name;
+        const char* build;
+        std::vector<std::string> script;
+        bool interrupt_ignored;
+        std::string out;
+        int signal;
+        int status; // -1: ended by the signal
+    };
     const std::string prompt = "Please press <return> to continue.";
-    for (const char* build : {"arithtest", "arithtest2"}) {
+    const std::string after_record = "a\r\nPause.\r\n" + prompt + "\r\n";
+    const std::string with_text = "\r\nwait\r\n" + prompt + "\r\n";
+    const pause_case cases[] = {
+        {"Arithtest2AfterARecord",
+         "arithtest2",
+         {"list \"a\"", "pause"},
+         false,
+         after_record,
+         0,
+         0},
+        {"ArithtestAfterARecord",
+         "arithtest",
+         {"list \"a\"", "pause"},
+         false,
+         after_record,
+         SIGINT,
+         -1},
+        {"Arithtest2WithItsText", "arithtest2", {"pause \"wait\""}, false, with_text, 0, 0},
+        {"ArithtestWithItsText", "arithtest", {"pause \"wait\""}, false, with_text, SIGINT, -1},
+        {"Arithtest2Ignored", "arithtest2", {"pause \"wait\""}, true, with_text, 0, 0},
+        {"ArithtestIgnored", "arithtest", {"pause \"wait\""}, true, with_text, 0, 0},
+    };
+    for (const pause_case& c : cases) {
         process_options options = with_timeout();
         options.keep_input_open = true;
         options.interrupt_when = prompt;
-        const process_result r = test_support::run_script(build, {"pause \"wait\""}, {}, options);
-        const bool runs_termination = std::string(build) == "arithtest2";
-        // The prompt's line end went out before the reply was awaited, and
-        // nothing is owed: the termination sequence writes nothing more.
-        EXPECT_EQ(shown(r.out), shown("\r\nwait\r\n" + prompt + "\r\n")) << build;
-        EXPECT_EQ(r.signal, runs_termination ? 0 : SIGINT) << build;
-        EXPECT_EQ(r.status, runs_termination ? 0 : -1) << build;
-    }
-}
-
-// A run that the host started with the interrupt ignored, as it starts a
-// background job, is not interrupted: the pause goes on to its reply (here
-// the end of the input) and the run ends as usual.
-TEST(InterruptWhileWaiting, NotWhenTheHostStartedTheRunWithItIgnored) {
-    const std::string prompt = "Please press <return> to continue.";
-    for (const char* build : {"arithtest", "arithtest2"}) {
-        process_options options = with_timeout();
-        options.keep_input_open = true;
-        options.interrupt_when = prompt;
-        options.interrupt_ignored = true;
-        const process_result r = test_support::run_script(build, {"pause \"wait\""}, {}, options);
-        EXPECT_EQ(shown(r.out), shown("\r\nwait\r\n" + prompt + "\r\n")) << build;
-        EXPECT_EQ(r.signal, 0) << build;
-        EXPECT_EQ(r.status, 0) << build;
+        options.interrupt_ignored = c.interrupt_ignored;
+        const process_result r = test_support::run_script(c.build, c.script, {}, options);
+        EXPECT_EQ(shown(r.out), shown(c.out)) << c.name;
+        EXPECT_EQ(r.signal, c.signal) << c.name;
+        EXPECT_EQ(r.status, c.status) << c.name;
     }
 }
 

@@ -32,8 +32,10 @@ constexpr host_to_os host_table[] = {
     {ENXIO, 15},  //
     {EROFS, 19},  // write-protected disk
     {EAGAIN, 21}, // drive not ready
-    {EIO, 29},    // write fault
-    {EPIPE, 109}, // broken pipe
+    // The same number as EAGAIN on a POSIX host, another on Windows.
+    {EWOULDBLOCK, 21}, //
+    {EIO, 29},         // write fault
+    {EPIPE, 109},      // broken pipe
 };
 
 constexpr std::uint16_t general_failure = 31;
@@ -77,7 +79,7 @@ constexpr std::uint8_t other_category = category::file_system;
 } // namespace
 
 bool host_error_is_full_device(int host_error) {
-    return host_error == ENOSPC || host_error == EFBIG || host_error == EDQUOT;
+    return host_error == ENOSPC || host_error == EFBIG || host_error == quota_exceeded_error;
 }
 
 std::uint16_t os_error_number(int host_error) {

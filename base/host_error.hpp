@@ -2,9 +2,20 @@
 // the report speaks of, and the category each number belongs to.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 
 namespace arith {
+
+// The host error of a write past the user's disk quota. A host without
+// quotas of that kind (Windows: its C library has no EDQUOT) gets a number
+// that none of its C library's errors takes, so that the error can still be
+// named, made and reported the same as elsewhere.
+#if defined(EDQUOT)
+inline constexpr int quota_exceeded_error = EDQUOT;
+#else
+inline constexpr int quota_exceeded_error = 0x7FFF;
+#endif
 
 // True for the host errors that mean "no room" (they are reported like a
 // short write).

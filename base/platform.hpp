@@ -59,13 +59,24 @@ void* allocate(std::size_t size);
 void release(void* block);
 [[noreturn]] void exit_process(int status);
 
+// Whether the host takes environment names regardless of ASCII case
+// (Windows, where "set no87=x" names the same variable as NO87), or only as
+// they are written, byte for byte.
+bool environment_names_ignore_case();
+// The value in the environment string `entry` ("NAME=value") when its name
+// is `name` (upper case, without the "="), under the host's rule above;
+// otherwise null.
+const char* environment_value(const char* entry, const char* name);
+
 // True once a write to standard output through write_stdout was refused or
 // took fewer bytes than asked, other than for an interrupt, since the start
 // or the last forget_lost_stdout_writes.
 bool stdout_write_lost();
 void forget_lost_stdout_writes();
 
-// The console interrupt (Ctrl-C).
+// The console interrupt (Ctrl-C). On Windows the catcher runs on the thread
+// the console starts for the event, and a write or read of the program that
+// waits on the host is cancelled for it as a signal would interrupt it.
 //
 // `passes_on`: the catcher puts back the handling from before and raises the
 // interrupt again, so the host's default ends the process at once.

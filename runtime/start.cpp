@@ -4,8 +4,6 @@
 // The original platform refuses to start on an operating system older than
 // version 2 and in a memory too small for the program image. Neither
 // condition can arise on this host, so neither check is made here.
-#include <cstring>
-
 #include "base/build.hpp"
 #include "base/call_context.hpp"
 #include "base/platform.hpp"
@@ -29,14 +27,16 @@ bool coprocessor_present() {
 // The value of the first "NO87=" string of the environment, or null. The
 // environment ends at its null pointer: an empty string within it is an
 // entry like any other, which another program may well have put there.
+// Where the host takes environment names in any case, "no87=" is the same
+// string.
 const char* find_no87() {
     const char* const* env = platform::environment();
     if (env == nullptr) {
         return nullptr;
     }
     for (; *env != nullptr; ++env) {
-        if (std::strncmp(*env, "NO87=", 5) == 0) {
-            return *env + 5;
+        if (const char* value = platform::environment_value(*env, "NO87")) {
+            return value;
         }
     }
     return nullptr;

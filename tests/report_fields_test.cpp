@@ -86,7 +86,7 @@ TEST(ReportCategories, EachProgramReadsItsOwnTexts) {
 
 TEST(HostErrors, FullDeviceErrorsAreShortWritesAndEveryNumberHasACategory) {
     EXPECT_TRUE(host_error_is_full_device(ENOSPC));
-    EXPECT_TRUE(host_error_is_full_device(EDQUOT));
+    EXPECT_TRUE(host_error_is_full_device(quota_exceeded_error));
     EXPECT_TRUE(host_error_is_full_device(EFBIG));
     EXPECT_FALSE(host_error_is_full_device(EIO));
     const std::uint8_t table[19] = {4, 3, 10, 10, 4, 11, 4, 4, 4, 4, 4, 14, 4, 14, 4, 9, 4, 4, 4};

@@ -7,9 +7,7 @@
 // Everything that can go wrong before the run (the command line, the script
 // file, a malformed line, memory for the script) ends with a message on
 // standard error and exit status 2; the run itself allocates nothing.
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -17,11 +15,9 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "base/build.hpp"
+#include "base/host_file.hpp"
+#include "base/platform.hpp"
 #include "runtime/lifecycle.hpp"
 #include "tools/script.hpp"
 #include "tools/script_answers.hpp"
@@ -86,14 +82,35 @@ Exit status:
   254  arithtest: the guard over static data found a stray write
 )";
 
+// The driver's own messages go out through the platform layer, as the
+// run's bytes do: the same bytes on every host, with no C library's text
+// mode between.
+void say(const std::string& text) {
+    (void)arith::platform::write_stderr(text.data(), text.size());
+}
+
+// Writes `text` to standard output and ends the process: 0 when every byte
+// went out, the refusal's status otherwise.
+[[noreturn]] void answer(const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const arith::platform::write_outcome out =
+            arith::platform::write_stdout(text.data() + done, text.size() - done);
+        if (out.error != 0 || out.written == 0) {
+            std::exit(usage_status);
+        }
+        done += out.written;
+    }
+    std::exit(0);
+}
+
 [[noreturn]] void refuse(const std::string& why) {
-    (void)std::fprintf(stderr, "arithscript: %s\n%s", why.c_str(), short_usage);
+    say("arithscript: " + why + "\n" + short_usage);
     std::exit(usage_status);
 }
 
-[[noreturn]] void refuse_file(const std::string& what, const char* file) {
-    (void)std::fprintf(stderr, "arithscript: %s %s: %s\n", what.c_str(), file,
-                       std::strerror(errno));
+[[noreturn]] void refuse_file(const std::string& what, const char* file, int error) {
+    say("arithscript: " + what + " " + file + ": " + std::strerror(error) + "\n");
     std::exit(usage_status);
 }
 
@@ -117,43 +134,37 @@ bool parse_count(const char* text, std::uint64_t& value) {
 // is refused by name. The bytes go straight into the text, a piece at a
 // time: nothing large lives on the stack, which may be small.
 std::string read_script(const char* file) {
+    namespace platform = arith::platform;
     const bool is_stdin = std::strcmp(file, "-") == 0;
     const char* name = is_stdin ? "standard input" : file;
-    const int fd = is_stdin ? 0 : ::open(file, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        refuse_file("cannot open", name);
+    platform::open_file script{};
+    int error = 0;
+    if (!(is_stdin ? platform::open_standard_input(script, error)
+                   : platform::open_for_reading(file, script, error))) {
+        refuse_file("cannot open", name, error);
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        refuse_file("cannot read", name);
-    }
-    if (S_ISDIR(info.st_mode)) {
-        (void)std::fprintf(stderr, "arithscript: %s is a directory, not a script\n", name);
+    if (script.kind == platform::file_kind::directory) {
+        say(std::string("arithscript: ") + name + " is a directory, not a script\n");
         std::exit(usage_status);
     }
     constexpr std::size_t piece = 65536;
     std::string text;
-    if (S_ISREG(info.st_mode) && info.st_size > 0) {
-        text.reserve(static_cast<std::size_t>(info.st_size) + 1);
-    }
     for (;;) {
         const std::size_t held = text.size();
         text.resize(held + piece);
-        const ssize_t n = ::read(fd, text.data() + held, piece);
-        text.resize(held + (n > 0 ? static_cast<std::size_t>(n) : 0));
-        if (n == 0) {
-            break;
+        std::size_t taken = 0;
+        const bool read = platform::read_file(script, text.data() + held, piece, taken, error);
+        text.resize(held + taken);
+        if (!read) {
+            refuse_file("cannot read", name, error);
         }
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            refuse_file("cannot read", name);
+        if (taken == 0) {
+            break;
         }
     }
     // Standard input stays open: a pause statement reads its end.
     if (!is_stdin) {
-        (void)::close(fd);
+        platform::close_file(script);
     }
     return text;
 }
@@ -163,7 +174,7 @@ void parse_or_refuse(const std::string& line, std::size_t number,
                      std::vector<statement>& statements) {
     arith::script::parse_error error;
     if (!arith::script::parse_line(line, static_cast<unsigned>(number), statements, error)) {
-        (void)std::fprintf(stderr, "arithscript: line %u: %s\n", error.line, error.message.c_str());
+        say("arithscript: line " + std::to_string(error.line) + ": " + error.message + "\n");
         std::exit(usage_status);
     }
 }
@@ -184,13 +195,9 @@ const arith::build_description* build_named(const std::string& name) {
 std::vector<statement> statements;
 
 [[noreturn]] void show_help() {
-    (void)std::fputs(short_usage, stdout);
-    (void)std::fputs("\nStatements, one a line (a blank line or one that begins with # is "
-                     "skipped):\n",
-                     stdout);
-    (void)std::fputs(arith::script::statement_help().c_str(), stdout);
-    (void)std::fputs(values_and_options, stdout);
-    std::exit(std::fflush(stdout) == 0 ? 0 : usage_status);
+    answer(std::string(short_usage) +
+           "\nStatements, one a line (a blank line or one that begins with # is skipped):\n" +
+           arith::script::statement_help() + values_and_options);
 }
 
 [[noreturn]] void run(int argc, char** argv) {
@@ -235,8 +242,7 @@ std::vector<statement> statements;
             show_help();
         } else if (option == "--version") {
             no_value();
-            (void)std::fputs("arithscript " ARITH_VERSION "\n", stdout);
-            std::exit(std::fflush(stdout) == 0 ? 0 : usage_status);
+            answer("arithscript " ARITH_VERSION "\n");
         } else if (option == "--build") {
             const std::string name = value(true);
             build = build_named(name);
@@ -312,11 +318,13 @@ int main(int argc, char** argv) {
     try {
         run(argc, argv);
     } catch (const std::bad_alloc&) {
-        (void)std::fputs("arithscript: not enough memory for the script\n", stderr);
+        static constexpr char message[] = "arithscript: not enough memory for the script\n";
+        (void)arith::platform::write_stderr(message, sizeof message - 1);
     } catch (const std::exception& e) {
-        (void)std::fprintf(stderr, "arithscript: %s\n", e.what());
+        say(std::string("arithscript: ") + e.what() + "\n");
     } catch (...) {
-        (void)std::fputs("arithscript: failed before the run\n", stderr);
+        static constexpr char message[] = "arithscript: failed before the run\n";
+        (void)arith::platform::write_stderr(message, sizeof message - 1);
     }
     return usage_status;
 }

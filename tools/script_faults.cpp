@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "base/host_error.hpp"
 #include "base/platform.hpp"
 
 namespace arith::script {
@@ -40,17 +41,28 @@ constexpr struct {
     const char* name;
     int error;
 } host_errors[] = {
-    {"EPERM", EPERM},       {"ENOENT", ENOENT},
-    {"EINTR", EINTR},       {"EIO", EIO},
-    {"ENXIO", ENXIO},       {"EBADF", EBADF},
-    {"EAGAIN", EAGAIN},     {"ENOMEM", ENOMEM},
-    {"EACCES", EACCES},     {"EFAULT", EFAULT},
-    {"ENODEV", ENODEV},     {"EINVAL", EINVAL},
-    {"ENFILE", ENFILE},     {"EMFILE", EMFILE},
-    {"EFBIG", EFBIG},       {"ENOSPC", ENOSPC},
-    {"EROFS", EROFS},       {"EPIPE", EPIPE},
-    {"EDQUOT", EDQUOT},     {"EWOULDBLOCK", EWOULDBLOCK},
-    {"ENOTDIR", ENOTDIR},   {"ECONNRESET", ECONNRESET},
+    {"EPERM", EPERM},
+    {"ENOENT", ENOENT},
+    {"EINTR", EINTR},
+    {"EIO", EIO},
+    {"ENXIO", ENXIO},
+    {"EBADF", EBADF},
+    {"EAGAIN", EAGAIN},
+    {"ENOMEM", ENOMEM},
+    {"EACCES", EACCES},
+    {"EFAULT", EFAULT},
+    {"ENODEV", ENODEV},
+    {"EINVAL", EINVAL},
+    {"ENFILE", ENFILE},
+    {"EMFILE", EMFILE},
+    {"EFBIG", EFBIG},
+    {"ENOSPC", ENOSPC},
+    {"EROFS", EROFS},
+    {"EPIPE", EPIPE},
+    {"EDQUOT", quota_exceeded_error},
+    {"EWOULDBLOCK", EWOULDBLOCK},
+    {"ENOTDIR", ENOTDIR},
+    {"ECONNRESET", ECONNRESET},
     {"ENOTCONN", ENOTCONN},
 };
 

@@ -12,16 +12,19 @@
 # first run's", and the variant's run is compared with those bytes, so a
 # variant that should write the same bytes and does not is found.
 #
-# The targets: i686 (32-bit, the x87 unit again, run natively), armhf
-# (32-bit, long double is double: software arithmetic throughout), aarch64,
-# s390x (big-endian), ppc64el and riscv64 (the software arithmetic).
+# The targets are the configure presets that inherit "cross"
+# (list_targets.cmake): i686 (32-bit, the x87 unit again, run natively),
+# armhf (32-bit, long double is double: software arithmetic throughout),
+# aarch64, s390x (big-endian), ppc64el and riscv64 (the software
+# arithmetic), win64 and win32 (Windows on x86-64 and on 32-bit x86, the x87
+# unit, under wine).
 #
 #   tests/cross/compare_arch.sh [--no-build] [--targets "T..."] [--jobs N] [--keep DIR]
 #   tests/cross/compare_arch.sh --host DIR [--jobs N] [--keep DIR]
 #   tests/cross/compare_arch.sh --regenerate [--no-build] [--native DIR] [--jobs N]
 #
 #   --no-build    use the programs already built (build-TARGET, or the native build)
-#   --targets     the targets to compare (default: all six)
+#   --targets     the targets to compare (default: all of them)
 #   --host DIR    compare the programs of the build in DIR instead, run as they
 #                 are on this machine (the test suite's check of its own build)
 #   --regenerate  write the expected bytes anew, from runs of the native
@@ -35,10 +38,11 @@
 # Each run's bytes in are a script file of scripts/, a long script written
 # by generate_scripts.sh for this check, or a case of cases.txt, with the
 # standard input in the file input; its bytes out are expected/RUN.out, .err
-# and .status (or those of its group's first run). Each target is built by its preset into
-# build-TARGET. The emulator of a target can be set in $QEMU_TARGET (e.g.
-# QEMU_S390X=qemu-s390x-static). One line per script that differs, then one
-# line per machine with its counts. The exit status is 1 when any run
+# and .status (or those of its group's first run). Each target is built by
+# its preset into build-TARGET, and its programs are run the way that build
+# runs them (its CMAKE_CROSSCOMPILING_EMULATOR); that can be replaced with
+# $QEMU_TARGET (e.g. QEMU_S390X=qemu-s390x-static). One line per script
+# that differs, then one line per machine with its counts. The exit status is 1 when any run
 # differs, 2 when the check cannot be made (a program missing or built for
 # the wrong machine, no emulator).
 set -euo pipefail
@@ -55,20 +59,28 @@ build=1
 keep=""
 jobs="$(nproc)"
 
-# TARGET|ELF machine field (bytes 18 and 19 in the file's own byte order)|emulator
-target_table=(
-  "x86-64|3e00|"
-  "i686|0300|"
-  "armhf|2800|qemu-arm"
-  "aarch64|b700|qemu-aarch64"
-  "s390x|0016|qemu-s390x"
-  "ppc64el|1500|qemu-ppc64le"
-  "riscv64|f300|qemu-riscv64"
-)
+# The targets and their triples, from the presets.
+declare -A triple_of
 targets=()
-for entry in "${target_table[@]:1}"; do
-  targets+=("${entry%%|*}")
-done
+while read -r name triple; do
+  triple_of[$name]=$triple
+  targets+=("$name")
+done < <(cmake -P "$here/list_targets.cmake" 2>&1)
+triple_of[x86-64]=x86_64-linux-gnu
+
+# The machine field a program built for a triple's processor carries: ELF's
+# (bytes 18 and 19, in the file's own byte order), or for Windows the PE
+# header's (its first two bytes).
+# PROCESSOR|ELF machine|PE machine
+machine_table=(
+  "x86_64|3e00|6486"
+  "i686|0300|4c01"
+  "arm|2800|"
+  "aarch64|b700|"
+  "s390x|0016|"
+  "powerpc64le|1500|"
+  "riscv64|f300|"
+)
 
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -87,7 +99,7 @@ done
 # The machines whose runs are made: the targets; the host build alone; or,
 # to write the expected bytes, the native x86-64 build. Each has the
 # directory of its programs, and for a target its ELF machine and emulator.
-declare -A dir_of elf_of emulator_of
+declare -A dir_of machine_of emulator_of
 if [ -n "$host_dir" ]; then
   targets=(host)
   dir_of[host]=$host_dir
@@ -98,20 +110,20 @@ elif [ "$regenerate" = 1 ]; then
 fi
 for target in "${targets[@]}"; do
   [ "$target" != host ] || continue
-  found=""
-  for entry in "${target_table[@]}"; do
-    IFS='|' read -r name elf emulator <<<"$entry"
-    if [ "$name" = "$target" ]; then
-      found=1
-      elf_of[$target]=$elf
-      variable="QEMU_$(echo "$target" | tr '[:lower:]-' '[:upper:]_')"
-      emulator_of[$target]="${!variable:-$emulator}"
-    fi
-  done
-  if [ -z "$found" ] || { [ "$target" = x86-64 ] && [ "$regenerate" = 0 ]; }; then
+  if [ -z "${triple_of[$target]+set}" ] || { [ "$target" = x86-64 ] && [ "$regenerate" = 0 ]; }; then
     echo "compare_arch: unknown target \"$target\"" >&2
     exit 2
   fi
+  triple=${triple_of[$target]}
+  for entry in "${machine_table[@]}"; do
+    IFS='|' read -r processor elf pe <<<"$entry"
+    if [ "$processor" = "${triple%%-*}" ]; then
+      case "$triple" in
+        *-mingw32) machine_of[$target]="pe:$pe" ;;
+        *) machine_of[$target]="elf:$elf" ;;
+      esac
+    fi
+  done
   dir_of[$target]="$root/build-$target"
 done
 [ "$regenerate" = 0 ] || dir_of[x86-64]=$native_dir
@@ -129,7 +141,7 @@ if [ "$build" = 1 ]; then
         cmake --build "$native_dir" -j"$jobs" --target arithtest arithtest2 arithscript >/dev/null &
     else
       (cmake --preset "$target" >/dev/null &&
-        cmake --build --preset "$target" -j"$per_build" >/dev/null) &
+        cmake --build "${dir_of[$target]}" -j"$per_build" >/dev/null) &
     fi
     build_pid[$target]=$!
   done
@@ -141,29 +153,56 @@ if [ "$build" = 1 ]; then
   done
 fi
 
-# Step 2: make sure each run is on the machine it is said to be: the ELF
+# Step 2: make sure each run is on the machine it is said to be: the
 # machine field of each program is the table's for its target. The host
-# build is whatever this machine runs.
-elf_machine() {
-  od -An -tx1 -j18 -N2 "$1" | tr -d ' \n'
+# build is whatever this machine runs. Each target's programs run the way
+# its build says, or under $QEMU_TARGET.
+machine() {
+  local at
+  if [ "$(head -c 2 "$1")" = MZ ]; then
+    at=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' \n')
+    echo "pe:$(od -An -tx1 -j$((at + 4)) -N2 "$1" | tr -d ' \n')"
+  else
+    echo "elf:$(od -An -tx1 -j18 -N2 "$1" | tr -d ' \n')"
+  fi
 }
+declare -A suffix_of
 for target in "${targets[@]}"; do
+  suffix_of[$target]=""
+  [ ! -e "${dir_of[$target]}/arithtest.exe" ] || suffix_of[$target]=.exe
   for p in arithtest arithtest2 arithscript; do
-    file="${dir_of[$target]}/$p"
+    file="${dir_of[$target]}/$p${suffix_of[$target]}"
     if [ ! -x "$file" ]; then
       echo "compare_arch: $file is missing" >&2
       exit 2
     fi
-    if [ "$target" != host ] && [ "$(elf_machine "$file")" != "${elf_of[$target]}" ]; then
+    if [ "$target" != host ] && [ "$(machine "$file")" != "${machine_of[$target]}" ]; then
       echo "compare_arch: $file is not built for the expected machine" >&2
       exit 2
     fi
   done
-  emulator="${emulator_of[$target]}"
-  if [ -n "$emulator" ] && ! command -v "$emulator" >/dev/null; then
-    echo "compare_arch: no emulator \"$emulator\" for $target" >&2
+  emulator_of[$target]=""
+  cache="${dir_of[$target]}/CMakeCache.txt"
+  if [ "$target" != host ] && [ "$target" != x86-64 ] && [ -e "$cache" ]; then
+    emulator_of[$target]="$(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=//p' "$cache")"
+  fi
+  variable="QEMU_$(echo "$target" | tr '[:lower:]-' '[:upper:]_')"
+  emulator_of[$target]="${!variable:-${emulator_of[$target]}}"
+  read -r -a runner <<<"${emulator_of[$target]//;/ }"
+  # The emulator's program: its first word that is no env nor a setting.
+  program=""
+  for word in "${runner[@]}"; do
+    case "$word" in env | *=*) ;; *) program=$word; break ;; esac
+  done
+  if [ -n "$program" ] && ! command -v "$program" >/dev/null; then
+    echo "compare_arch: no emulator \"$program\" for $target" >&2
     exit 2
   fi
+  # Wine makes its prefix on the first run, and says so: made here, before
+  # any run whose bytes count.
+  case "$program" in
+    *wine*) "${runner[@]}" wineboot >/dev/null 2>&1 || true ;;
+  esac
 done
 
 if [ -n "$keep" ]; then
@@ -280,13 +319,13 @@ each_case add_case_runs
 # run ARCH NAME: the run's output, error output and status under ARCH/.
 run() {
   local arch=$1 name=$2 runner=() command=()
-  [ -z "${emulator_of[$arch]}" ] || runner=("${emulator_of[$arch]}")
+  read -r -a runner <<<"${emulator_of[$arch]//;/ }"
   mapfile -t command <<<"${run_command[$name]}"
   local env_args=(-u NO87)
   [ "${run_no87[$name]}" = - ] || env_args+=("NO87=${run_no87[$name]}")
   local out="$work/$arch/$name"
   local status=0
-  env "${env_args[@]}" timeout 600 "${runner[@]}" "${dir_of[$arch]}/${command[0]}" \
+  env "${env_args[@]}" timeout 600 "${runner[@]}" "${dir_of[$arch]}/${command[0]}${suffix_of[$arch]}" \
     "${command[@]:1}" <"$input" >"$out.raw" 2>"$out.err" || status=$?
   echo "$status" >"$out.status"
   mask_report "$out.raw" >"$out.out"

@@ -167,6 +167,7 @@ machine() {
   fi
 }
 declare -A suffix_of
+wine_servers=()
 for target in "${targets[@]}"; do
   suffix_of[$target]=""
   [ ! -e "${dir_of[$target]}/arithtest.exe" ] || suffix_of[$target]=.exe
@@ -199,11 +200,23 @@ for target in "${targets[@]}"; do
     exit 2
   fi
   # Wine makes its prefix on the first run, and says so: made here, before
-  # any run whose bytes count.
+  # any run whose bytes count. Its server is kept running until the runs are
+  # over, so that no run starts while another's server is going away.
   case "$program" in
-    *wine*) "${runner[@]}" wineboot >/dev/null 2>&1 || true ;;
+    *wine*)
+      wine_servers+=("${runner[*]:0:${#runner[@]}-1} ${program}server")
+      ${wine_servers[-1]} -p 2>/dev/null || true
+      "${runner[@]}" wineboot >/dev/null 2>&1 || true
+      ;;
   esac
 done
+stop_wine_servers() {
+  local server
+  for server in "${wine_servers[@]}"; do
+    $server -k 2>/dev/null || true
+  done
+}
+trap stop_wine_servers EXIT
 
 if [ -n "$keep" ]; then
   work="$keep"

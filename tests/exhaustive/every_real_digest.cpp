@@ -38,7 +38,7 @@
 //
 // It is built by the test preset, whose build is optimised (RelWithDebInfo
 // with link-time optimisation): `cmake --workflow --preset test`, then
-// `build/tests/arith_every_real_digest`. On 15 cores the whole run takes about
+// `build-test/tests/arith_every_real_digest`. On 15 cores the whole run takes about
 // two and a half minutes, the item paths alone (`--paths items`) about one
 // and a half. The reference lines (the conversion digests take the whole
 // digit area, past the count too):

@@ -276,7 +276,7 @@ TEST(DriverCommandLine, HelpFitsEightyColumnsAndNamesNo87AndCtrlC) {
         }
     }
     EXPECT_NE(help.out.find("\nEnvironment:\n  NO87 "), std::string::npos) << help.out;
-    EXPECT_NE(help.out.find("\n  130  what a shell shows for arithtest interrupted by Ctrl-C"),
+    EXPECT_NE(help.out.find("\n  130  what a shell shows for a run ended by the signal of Ctrl-C"),
               std::string::npos)
         << help.out;
 }

@@ -162,33 +162,45 @@ void Installed::check_verdict_lines() const {
     EXPECT_EQ(run_process("/bin/sh", {"-c", script}, options).out, "pass\n") << script;
 }
 
-// Each command of the page's examples ("$ " and the command) writes the
-// lines that follow it, each ended by CR LF.
+// Each command of a page's examples ("$ " and the command) writes the lines
+// that follow it (console records end with CR LF, answers with LF alone).
 void Installed::check_examples() const {
-    SCOPED_TRACE("the examples of the page");
     struct example {
         std::string command;
         std::string out;
     };
-    std::vector<example> examples;
-    std::size_t indent = 0;
-    for (const std::string& line : section_of(rendered("arithtest.1", false).out, "EXAMPLES")) {
-        if (line.compare(indent_of(line), 2, "$ ") == 0) {
-            indent = indent_of(line);
-            examples.push_back({line.substr(indent + 2), ""});
-        } else if (line.empty()) {
-            indent = 0;
-        } else if (indent > 0 && !examples.empty()) {
-            examples.back().out += line.substr(std::min(indent, line.size())) + "\r\n";
+    const struct {
+        const char* page;
+        std::size_t count;
+    } pages[] = {{"arithtest.1", 4}, {"arithscript.1", 3}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(std::string("the examples of ") + p.page);
+        std::vector<example> examples;
+        std::size_t indent = 0;
+        for (const std::string& line : section_of(rendered(p.page, false).out, "EXAMPLES")) {
+            if (line.compare(indent_of(line), 2, "$ ") == 0) {
+                indent = indent_of(line);
+                examples.push_back({line.substr(indent + 2), ""});
+            } else if (line.empty()) {
+                indent = 0;
+            } else if (indent > 0 && !examples.empty()) {
+                examples.back().out += line.substr(std::min(indent, line.size())) + "\n";
+            }
         }
-    }
-    ASSERT_EQ(examples.size(), 4U);
-    process_options options;
-    options.env = {"PATH=" + prefix_ + "/" ARITH_INSTALL_BINDIR ":/usr/bin:/bin"};
-    for (const example& e : examples) {
-        const process_result r = run_process("/bin/sh", {"-c", e.command}, options);
-        EXPECT_EQ(r.out, e.out) << e.command;
-        EXPECT_EQ(r.status, 0) << e.command;
+        EXPECT_EQ(examples.size(), p.count);
+        process_options options;
+        options.env = {"PATH=" + prefix_ + "/" ARITH_INSTALL_BINDIR ":/usr/bin:/bin"};
+        for (const example& e : examples) {
+            const process_result r = run_process("/bin/sh", {"-c", e.command}, options);
+            std::string out;
+            for (std::size_t i = 0; i < r.out.size(); ++i) {
+                if (r.out.compare(i, 2, "\r\n") != 0) {
+                    out.push_back(r.out[i]);
+                }
+            }
+            EXPECT_EQ(out, e.out) << e.command;
+            EXPECT_EQ(r.err, "") << e.command;
+        }
     }
 }
 

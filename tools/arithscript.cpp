@@ -77,8 +77,9 @@ Exit status:
        short a write to standard output or of an answer to standard error
   2    the command line or the script was refused, or the help or version
        could not be written; nothing ran
-  130  what a shell shows for arithtest interrupted by Ctrl-C: the run ends
-       by the signal (SIGINT)
+  130  what a shell shows for a run ended by the signal of Ctrl-C (SIGINT):
+       arithtest at once; arithtest2 on a second Ctrl-C before the first
+       took effect, or while the last line end waits on a stalled output
   254  arithtest: the guard over static data found a stray write
 )";
 

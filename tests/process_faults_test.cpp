@@ -353,8 +353,11 @@ const char* const* megabyte_environment() {
 }
 
 TEST(No87Environment, AMegabyteValueIsWrittenWhole) {
-    const process_result r =
-        test_support::run_in_child(arithtest_with_megabyte_value, with_timeout());
+    // A million writes of one byte each: under the sanitizers, on a loaded
+    // machine, they take longer than the other cases are given.
+    process_options options = with_timeout();
+    options.timeout_seconds = 6 * case_timeout_seconds;
+    const process_result r = test_support::run_in_child(arithtest_with_megabyte_value, options);
     expect_value_written(r, megabyte_value(), "megabyte value");
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,12 @@ void Installed::check_verdict_lines() const {
     EXPECT_EQ(run_process("/bin/sh", {"-c", script}, options).out, "pass\n") << script;
 }
 
+// `text` with the depth words of every report's "PC =" line as "####".
+std::string without_depths(const std::string& text) {
+    static const std::regex depths("(, FP =) [0-9A-F]{4}(, SP =) [0-9A-F]{4}");
+    return std::regex_replace(text, depths, "$1 ####$2 ####");
+}
+
 // Each command of a page's examples ("$ " and the command) writes the lines
 // that follow it (console records end with CR LF, answers with LF alone).
 void Installed::check_examples() const {
@@ -198,7 +205,9 @@ void Installed::check_examples() const {
                     out.push_back(r.out[i]);
                 }
             }
-            EXPECT_EQ(out, e.out) << e.command;
+            // The report's two stack depths follow the compiler that built
+            // the program, so the page's figures hold for one build only.
+            EXPECT_EQ(without_depths(out), without_depths(e.out)) << e.command;
             EXPECT_EQ(r.err, "") << e.command;
         }
     }

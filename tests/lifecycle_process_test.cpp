@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -15,7 +14,6 @@
 #include "runtime/lifecycle.hpp"
 #include "support/process.hpp"
 #include "support/report_text.hpp"
-#include "support/selftest_bytes.hpp"
 
 namespace arith {
 namespace {
@@ -169,102 +167,11 @@ TEST(UnitCreation, AFailureIsTheOperationErrorReportWithoutStatus) {
     }
 }
 
-// The report of a failed or short write in arithtest, for every host error
-// the driver can give a write, is a table of cases of the cross check
-// (tests/cross/cases.txt), whose bytes the suite compares on this build too.
-
-// arithtest2 writes no report for a lost console write: the bytes that do
-// get through are those of a run whose every write went through, in the same
-// order, and only the exit status tells that output was lost.
-struct lost_write_case {
-    const char* name;
-    std::vector<std::string> script;
-    std::string k;
-    std::string error;
-    std::string out;
-    int status;
-};
-
-TEST(WriteFaults, Arithtest2LosesTheBytesRunsOnAndExitsWithOne) {
-    // The self-test's bytes with write K (from 1) in place of what its
-    // write call was given.
-    const std::vector<std::string> selftest = test_support::selftest_writes("arithtest2");
-    const auto selftest_with = [&selftest](std::size_t k, const std::string& written) {
-        std::string out;
-        for (std::size_t i = 0; i < selftest.size(); ++i) {
-            out += i + 1 == k ? written : selftest[i];
-        }
-        return out;
-    };
-    const lost_write_case cases[] = {
-        {"FirstRecord", {"selftest"}, "1", "EIO", selftest_with(1, ""), 1},
-        // A short write takes all but the last byte.
-        {"ShortFirstRecord",
-         {"selftest"},
-         "1",
-         "short",
-         selftest_with(1, selftest[0].substr(0, selftest[0].size() - 1)),
-         1},
-        {"FullDeviceAtCarriageControl", {"selftest"}, "2", "ENOSPC", selftest_with(2, ""), 1},
-        {"BrokenPipeAtTheStopMessage", {"list \"a\"", "stop"}, "3", "EPIPE", "a\r\n\r\n", 1},
-        {"TheLastLineEnd",
-         {"list \"a\"", "stop"},
-         "4",
-         "EIO",
-         "a\r\nStop - Program terminated.",
-         1},
-        {"TheLineEndTheClosingUnitOwes", {"list \"a\""}, "2", "EIO", "a", 1},
-        {"ThePausePromptsLineEnd",
-         {"pause", "stop"},
-         "5",
-         "EIO",
-         "\r\nPause.\r\nPlease press <return> to continue.Stop - Program terminated.\r\n",
-         1},
-        // A failed run keeps its status.
-        {"BeforeAReport",
-         {"list \"a\"", "divide 1.0 0"},
-         "1",
-         "EIO",
-         report_text(" REAL divide by zero ", 2100) + "\r\n",
-         1},
-        // A plan for a write that is never made changes nothing.
-        {"NoSuchWrite",
-         {"list \"a\"", "stop"},
-         "9",
-         "EIO",
-         "a\r\nStop - Program terminated.\r\n",
-         0},
-    };
-    for (const lost_write_case& c : cases) {
-        const process_result r = run_script("arithtest2", c.script, {"--fail-write", c.k, c.error});
-        EXPECT_EQ(shown(with_pc_placeholder(r.out)), shown(c.out)) << c.name;
-        EXPECT_EQ(r.status, c.status) << c.name;
-        EXPECT_EQ(r.signal, 0) << c.name;
-    }
-}
-
-// arithtest reports a failed write of a record or message, but the line end
-// that closing the unit owes comes after every report could be written: its
-// loss shows in the status alone, as in arithtest2.
-TEST(WriteFaults, ArithtestExitsWithOneWhenOnlyTheClosingLineEndIsLost) {
-    for (const char* build : {"arithtest", "arithtest2"}) {
-        const process_result r = run_script(build, {"list \"a\""}, {"--fail-write", "2", "EIO"});
-        EXPECT_EQ(shown(r.out), shown("a")) << build;
-        EXPECT_EQ(r.err, "") << build;
-        EXPECT_EQ(r.status, 1) << build;
-        const process_result whole = run_script(build, {"list \"a\""});
-        EXPECT_EQ(shown(whole.out), shown("a\r\n")) << build;
-        EXPECT_EQ(whole.status, 0) << build;
-    }
-}
-
-TEST(WriteFaults, AFailedWriteOfTheReportDropsOnlyItsPiece) {
-    const process_result r =
-        run_script("arithtest", {"divide 1.0 0"}, {"--fail-write", "3", "EIO"});
-    EXPECT_EQ(shown(with_pc_placeholder(r.out)),
-              shown("\r\n? Error: \r\n  Error Code 2100\r\n<PC>"));
-    EXPECT_EQ(r.status, 1);
-}
+// A failed or short console write, for every host error the driver can give
+// a write and at the writes of the self-test, the stop, the pause and a
+// report, is a table of cases of the cross check (tests/cross/cases.txt):
+// arithtest's report or arithtest2's lost bytes, and the status of each,
+// which the suite compares on this build too.
 
 // A report's piece longer than one write goes out in writes of 85 bytes. When
 // one of them is refused, arithtest drops the rest of that piece and goes on

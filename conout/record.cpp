@@ -158,10 +158,9 @@ void finish_pending_line() {
 }
 
 void write_console_bytes(std::size_t count, const char* bytes) {
-    unit& u = *console_unit;
     const write_result result = write_console(bytes, count, write_failure::record_on_unit);
     if (result != write_result::not_made) {
-        u.at_record_start = 0;
+        console_unit->at_record_start = 0;
     }
     after_write(result);
 }

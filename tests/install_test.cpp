@@ -179,7 +179,7 @@ void Installed::check_examples() const {
     const struct {
         const char* page;
         std::size_t count;
-    } pages[] = {{"arithtest.1", 4}, {"arithscript.1", 3}};
+    } pages[] = {{"arithtest.1", 4}, {"arithscript.1", 4}};
     for (const auto& p : pages) {
         SCOPED_TRACE(std::string("the examples of ") + p.page);
         std::vector<example> examples;

@@ -53,8 +53,8 @@ struct build_description {
 
     // Error report.
     numbered_spacing spacing;
-    const char* lock_or_block_text; // category 16
-    const char* highest_text;       // category 18; nullptr: none
+    const char* lock_or_block_text;           // category 16
+    const char* blocking_beside_locking_text; // category 18; nullptr: none
 };
 
 inline constexpr build_description arithtest_build{
@@ -75,7 +75,7 @@ inline constexpr build_description arithtest_build{
     .x_needs_count = false,
     .spacing = numbered_spacing::blank_after_each_word,
     .lock_or_block_text = "Locking",
-    .highest_text = "Blocking",
+    .blocking_beside_locking_text = "Blocking",
 };
 
 inline constexpr build_description arithtest2_build{
@@ -96,7 +96,7 @@ inline constexpr build_description arithtest2_build{
     .x_needs_count = true,
     .spacing = numbered_spacing::blank_before_each_word,
     .lock_or_block_text = "Blocking",
-    .highest_text = nullptr,
+    .blocking_beside_locking_text = nullptr,
 };
 
 // The text with which the report names category `c` in `build`; nullptr
@@ -106,8 +106,8 @@ constexpr const char* category_text(std::uint8_t c, const build_description& bui
     if (c == category::lock_or_block) {
         return build.lock_or_block_text;
     }
-    if (c == category::highest) {
-        return build.highest_text;
+    if (c == category::blocking_beside_locking) {
+        return build.blocking_beside_locking_text;
     }
     return shared_category_text(c);
 }

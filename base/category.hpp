@@ -29,8 +29,11 @@ inline constexpr std::uint8_t line_too_long = 15;
 // Locking in one program, blocking in the other.
 inline constexpr std::uint8_t lock_or_block = 16;
 inline constexpr std::uint8_t list_directed = 17;
-// Blocking, in one program only.
-inline constexpr std::uint8_t highest = 18;
+// Blocking, in the program whose category 16 is locking; the other has no
+// category 18.
+inline constexpr std::uint8_t blocking_beside_locking = 18;
+// The number of categories, none included.
+inline constexpr std::size_t count = 19;
 } // namespace category
 
 struct category_row {
@@ -59,7 +62,7 @@ inline constexpr category_row category_table[] = {
     {category::line_too_long, "Line too long"},
     {category::lock_or_block, nullptr},
     {category::list_directed, "List directed"},
-    {category::highest, nullptr},
+    {category::blocking_beside_locking, nullptr},
 };
 
 namespace category_detail {
@@ -71,7 +74,7 @@ constexpr bool rows_in_order() {
         }
         ++n;
     }
-    return n == category::highest + 1u;
+    return n == category::count;
 }
 static_assert(rows_in_order(), "row n of the category table must be category n");
 } // namespace category_detail
@@ -79,7 +82,7 @@ static_assert(rows_in_order(), "row n of the category table must be category n")
 // The text the programs share for category `c`; nullptr for no error, for a
 // number beyond the table and for the two categories each program names.
 constexpr const char* shared_category_text(std::uint8_t c) {
-    return c > category::highest ? nullptr : category_table[c].text;
+    return c >= category::count ? nullptr : category_table[c].text;
 }
 
 } // namespace arith

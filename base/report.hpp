@@ -1,8 +1,7 @@
 // The run-time error report: a line end and three lines on standard output,
-// then the termination sequence. Declared on the floor so that every layer
-// can end the run through it; defined by the run-time layer
-// (runtime/report.cpp), which reads the current unit and runs the
-// termination sequence, and which every program links.
+// then the end of the run (run_end.hpp). On the floor, so that every layer
+// can end the run through it; the report of an input/output error, which
+// reads the unit's status, is the console's (conout/io_report.hpp).
 #pragma once
 
 #include <cstddef>
@@ -14,10 +13,18 @@ namespace arith {
 
 [[noreturn]] void report_run_time_error(const char* message, std::size_t length, std::uint16_t code,
                                         std::uint16_t status);
-// Reports the failure recorded on the current unit; nothing without one.
-void report_io_error();
-[[noreturn]] void report_operation_error(std::uint16_t code, std::uint8_t category);
 [[noreturn]] void report_numbered_error(int n);
+
+// The run ends through the report: it has failed (the report marks it; its
+// exit status says so). Forgotten by reset_report_state.
+void note_run_failed();
+bool run_failed();
+void reset_report_state();
+
+// Appends `count` bytes of `text` to a message of `length` bytes in an area
+// of `capacity`, never beyond its end.
+void append_to_message(char* area, std::size_t capacity, std::size_t& length, const char* text,
+                       std::size_t count);
 
 // Error codes raised by the output and start-up paths.
 namespace io_code {

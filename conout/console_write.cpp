@@ -24,12 +24,11 @@ write_result write_console_recording_failure(const char* bytes, std::size_t coun
     // A short write fills the device; a refused one has the category and
     // code of the host's error. A category of 0 (none) is no failure.
     if (outcome.error == 0 || host_error_is_full_device(outcome.error)) {
-        u.io_error_category = category::device_full;
-        u.error_code = io_code::short_write;
+        record_unit_error(u, category::device_full, io_code::short_write);
     } else {
         const std::uint16_t e = os_error_number(outcome.error);
-        u.io_error_category = os_error_category(e);
-        u.error_code = static_cast<std::uint16_t>(io_code::failed_write_base + e);
+        record_unit_error(u, os_error_category(e),
+                          static_cast<std::uint16_t>(io_code::failed_write_base + e));
     }
     return u.io_error_category != 0 ? write_result::failed : write_result::made;
 }

@@ -1,5 +1,6 @@
 // The one way bytes reach standard output on the console, whoever writes
-// them: a record, the error report, the termination sequence or the start-up.
+// them: a record, the termination sequence or the start-up (the error report
+// writes its bytes itself, on the floor).
 // They differ only in what a failed write means to them, which is the
 // argument.
 #pragma once
@@ -20,9 +21,6 @@ enum class write_failure : unsigned char {
     // A record: a refused or short write is recorded on the console unit as
     // its error status, for the I/O error report the caller then makes.
     record_on_unit,
-    // The error report: a refused write is noticed, so that the caller drops
-    // the rest of what it was writing; a short write is not noticed.
-    notice_refusal,
     // The start-up, before any unit exists: nothing to record or report to.
     let_go,
     // The termination sequence: let go, and an interrupt that comes while
@@ -62,15 +60,6 @@ inline write_result write_console(const char* bytes, std::size_t count, write_fa
         const platform::write_outcome outcome = platform::write_stdout(bytes, count);
         return outcome.written == 0 && platform::interrupt_pending() ? write_result::not_made
                                                                      : write_result::made;
-    }
-    case write_failure::notice_refusal: {
-        const platform::write_outcome outcome = platform::write_stdout(bytes, count);
-        if (outcome.written == 0 && platform::interrupt_pending()) {
-            return write_result::not_made;
-        }
-        return outcome.error != 0 && current_build().console_write_reports_failure
-                   ? write_result::failed
-                   : write_result::made;
     }
     case write_failure::record_on_unit:
         break;

@@ -3,6 +3,7 @@
 #include "base/build.hpp"
 #include "base/report.hpp"
 #include "conout/edit_list_memo.hpp"
+#include "conout/io_report.hpp"
 #include "conout/record.hpp"
 
 namespace arith {

@@ -6,6 +6,7 @@
 #include "base/report.hpp"
 #include "conout/console_unit.hpp"
 #include "conout/edit_list.hpp"
+#include "conout/io_report.hpp"
 #include "conout/number_field_output.hpp"
 #include "numfmt/conversion.hpp"
 #include "numfmt/fixed_field.hpp"

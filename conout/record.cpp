@@ -3,10 +3,12 @@
 #include <cstring>
 
 #include "base/build.hpp"
+#include "base/category.hpp"
 #include "base/report.hpp"
 #include "base/run_end.hpp"
 #include "conout/console_unit.hpp"
 #include "conout/console_write.hpp"
+#include "conout/io_report.hpp"
 
 namespace arith {
 
@@ -67,9 +69,8 @@ void after_write(write_result result) {
 } // namespace
 
 void begin_console_record() {
-    current_unit = console_unit;
-    console_unit->io_error_category = 0;
-    console_unit->error_code = 0;
+    select_console_unit();
+    record_unit_error(*console_unit, category::none, 0);
     position = 0;
 }
 
@@ -93,7 +94,7 @@ void flush_record_buffer() {
     const unit& u = *console_unit;
     std::size_t start = 0;
     // Step 1: the first piece of a record carries its control character.
-    if (u.at_record_start != 0 && position > 0) {
+    if (u.at_record_start && position > 0) {
         const char control = buffer[0];
         const bool after_output = console_state == console_state_kind::after_output;
         if (!after_output && control == ' ') {
@@ -114,7 +115,7 @@ void flush_record_buffer() {
 
 void end_record() {
     // An empty record still makes its line.
-    if (position == 0 && console_unit->at_record_start != 0) {
+    if (position == 0 && console_unit->at_record_start) {
         put_blanks(1);
     }
     flush_record_buffer();
@@ -123,8 +124,8 @@ void end_record() {
 }
 
 void end_record_at_unit() {
-    console_unit->at_record_start = 1;
-    console_unit->line_end_owed = 1;
+    console_unit->at_record_start = true;
+    console_unit->line_end_owed = true;
 }
 
 // Both programs hand the console a carriage-control sequence (here) or a
@@ -138,21 +139,21 @@ void end_record_at_unit() {
 // the line end they say is owed.
 void emit_carriage_control(char control) {
     unit& u = *console_unit;
-    if (current_build().unit_error_silences_line_ends && u.io_error_category != 0) {
-        u.line_end_owed = 0;
+    if (line_ends_silenced(u)) {
+        u.line_end_owed = false;
         return;
     }
     const control_bytes cc = carriage_control_for(control);
     const write_result result = write_console(cc.bytes, cc.count, write_failure::record_on_unit);
     if (result != write_result::not_made) {
-        u.at_record_start = 0;
-        u.line_end_owed = 0;
+        u.at_record_start = false;
+        u.line_end_owed = false;
     }
     after_write(result);
 }
 
 void finish_pending_line() {
-    if (console_unit->at_record_start != 0) {
+    if (console_unit->at_record_start) {
         emit_carriage_control(' ');
     }
 }
@@ -160,7 +161,7 @@ void finish_pending_line() {
 void write_console_bytes(std::size_t count, const char* bytes) {
     const write_result result = write_console(bytes, count, write_failure::record_on_unit);
     if (result != write_result::not_made) {
-        console_unit->at_record_start = 0;
+        console_unit->at_record_start = false;
     }
     after_write(result);
 }

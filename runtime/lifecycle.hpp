@@ -16,7 +16,18 @@ void init_arithmetic();
 void remove_arithmetic();
 void create_console_units();
 
-// The stop statement: mode bit 0 set stops, clear pauses.
+// The stop statement's arguments, as its callers pass them: `mode`, bit 0 set
+// to stop, clear to pause; `has_text`, bit 0 set when the `text_length` bytes
+// at `text` replace the standard message. The other bits are ignored.
+namespace stop_mode {
+inline constexpr std::uint16_t pause = 0;
+inline constexpr std::uint16_t stop = 1;
+} // namespace stop_mode
+namespace stop_text {
+inline constexpr std::uint16_t standard = 0;
+inline constexpr std::uint16_t supplied = 1;
+} // namespace stop_text
+
 void stop_or_pause(std::uint16_t mode, std::uint16_t has_text, std::uint16_t text_length,
                    const char* text);
 
@@ -29,12 +40,5 @@ inline constexpr int report_exit_status = 1;
 inline constexpr int lost_output_exit_status = 1;
 // Exit status after a failed guard check of a run that ended well.
 inline constexpr int guard_exit_status = 254;
-
-// Marks that the run ends through the error report.
-void note_run_failed();
-// Forgets how an earlier run in the same process ended: its failure mark
-// (part of reset_run_state, which also forgets, in the platform, that its
-// termination sequence began).
-void reset_termination_state();
 
 } // namespace arith

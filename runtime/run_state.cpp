@@ -3,6 +3,7 @@
 #include "base/build.hpp"
 #include "base/call_context.hpp"
 #include "base/platform.hpp"
+#include "base/report.hpp"
 #include "base/run_end.hpp"
 #include "conout/console_output_state.hpp"
 #include "realops/engine.hpp"
@@ -39,7 +40,7 @@ void reset_run_state() {
     install_run_end(terminate_run);
     reset_console_output();
     reset_guard();
-    reset_termination_state();
+    reset_report_state();
 }
 
 } // namespace arith

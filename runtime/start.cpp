@@ -10,6 +10,7 @@
 #include "base/report.hpp"
 #include "conout/console_unit.hpp"
 #include "conout/console_write.hpp"
+#include "conout/io_report.hpp"
 #include "realops/engine.hpp"
 #include "runtime/guard.hpp"
 #include "runtime/lifecycle.hpp"
@@ -93,23 +94,19 @@ void remove_arithmetic() {
 }
 
 void create_console_units() {
-    // Step 1: nothing has passed through the console yet.
-    console_state = console_state_kind::fresh;
     // Step 2: both units come from the heap, the input unit first.
-    console_input_unit = static_cast<unit*>(platform::allocate(sizeof(unit)));
-    if (console_input_unit != nullptr) {
-        console_unit = static_cast<unit*>(platform::allocate(sizeof(unit)));
-    }
-    if (console_input_unit == nullptr || console_unit == nullptr) {
-        if (console_input_unit != nullptr) {
-            platform::release(console_input_unit);
-            console_input_unit = nullptr;
+    auto* input = static_cast<unit*>(platform::allocate(sizeof(unit)));
+    auto* output =
+        input == nullptr ? nullptr : static_cast<unit*>(platform::allocate(sizeof(unit)));
+    if (output == nullptr) {
+        if (input != nullptr) {
+            platform::release(input);
         }
         report_operation_error(io_code::unit_not_created, category::file_system);
     }
-    // Steps 3 and 4: both are named "USER" and opened as console devices.
-    open_console_device(*console_input_unit, "USER    ");
-    open_console_device(*console_unit, "USER    ");
+    // Steps 1, 3 and 4: nothing has passed through the console yet, and both
+    // are named "USER" and opened as console devices.
+    open_console_units(*input, *output);
 }
 
 void start_run(const build_description& build, void (*body)()) {

@@ -1,7 +1,6 @@
 // The stop statement, in stop and in pause mode.
 #include "base/call_context.hpp"
-#include "base/platform.hpp"
-#include "base/run_end.hpp"
+#include "conout/console_read.hpp"
 #include "conout/console_unit.hpp"
 #include "conout/record.hpp"
 #include "runtime/lifecycle.hpp"
@@ -14,32 +13,16 @@ constexpr char stop_message[] = "Stop - Program terminated.";
 constexpr char pause_message[] = "Pause.";
 constexpr char pause_prompt[] = "Please press <return> to continue.";
 
-// One reply line from the console's input: every byte up to and including
-// its LF, a CR before the LF being part of the line. The input is read a byte
-// at a time so that nothing past the reply is taken from it. The end of input
-// counts as a reply, so a pause never waits on a closed input. An interrupt
-// while it waits ends the run there.
-void read_reply() {
-    char byte = 0;
-    for (;;) {
-        const std::size_t n = platform::read_stdin(&byte, 1);
-        end_run_if_interrupted();
-        if (n != 1 || byte == '\n') {
-            return;
-        }
-    }
-}
-
 } // namespace
 
 void stop_or_pause(std::uint16_t mode, std::uint16_t has_text, std::uint16_t text_length,
                    const char* text) {
     const call_scope scope;
-    const bool stop = (mode & 1u) != 0;
+    const bool stop = (mode & stop_mode::stop) != 0;
     // Step 1: the statement works on the console unit.
-    current_unit = console_unit;
+    select_console_unit();
     // Step 2: a record left open is ended at the unit.
-    if (console_unit->at_record_start == 0) {
+    if (!console_unit->at_record_start) {
         end_record_at_unit();
     }
     // Step 3: the last record's line end, unless a reply already moved on.
@@ -47,7 +30,7 @@ void stop_or_pause(std::uint16_t mode, std::uint16_t has_text, std::uint16_t tex
         finish_pending_line();
     }
     // Step 4: the message goes straight out, no carriage control.
-    if ((has_text & 1u) != 0) {
+    if ((has_text & stop_text::supplied) != 0) {
         write_console_bytes(text_length, text);
     } else if (stop) {
         write_console_bytes(sizeof stop_message - 1, stop_message);
@@ -71,11 +54,9 @@ void stop_or_pause(std::uint16_t mode, std::uint16_t has_text, std::uint16_t tex
     // the prompt's line end is on the console before the reply is awaited,
     // whether or not the console echoes the user's Enter.
     finish_pending_line();
-    read_reply();
-    // After the reply the unit is between records. It owes no line end: the
-    // prompt's was made above, or silenced, and either way cleared.
-    console_unit->at_record_start = 1;
-    console_state = console_state_kind::after_input;
+    // After the reply the unit owes no line end: the prompt's was made above,
+    // or silenced, and either way cleared.
+    read_console_reply();
 }
 
 } // namespace arith

@@ -130,7 +130,7 @@ void run_self_test() {
     }
 
     statement(13);
-    stop_or_pause(1, 0, 0, stop_text_block);
+    stop_or_pause(stop_mode::stop, stop_text::standard, 0, stop_text_block);
     // The stop statement does not come back.
     terminate_run();
 }

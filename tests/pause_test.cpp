@@ -62,9 +62,10 @@ class PauseMode : public ::testing::TestWithParam<const build_description*> {
 
     static void pause(const char* text = nullptr) {
         if (text == nullptr) {
-            stop_or_pause(0, 0, 0, "");
+            stop_or_pause(stop_mode::pause, stop_text::standard, 0, "");
         } else {
-            stop_or_pause(0, 1, static_cast<std::uint16_t>(std::strlen(text)), text);
+            stop_or_pause(stop_mode::pause, stop_text::supplied,
+                          static_cast<std::uint16_t>(std::strlen(text)), text);
         }
     }
 

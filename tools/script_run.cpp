@@ -60,7 +60,8 @@ void run_one(const statement& s, self_test_faults& faults) {
         return;
     case kind::stop:
     case kind::pause:
-        stop_or_pause(s.what == kind::stop ? 1 : 0, s.has_text ? 1 : 0,
+        stop_or_pause(s.what == kind::stop ? stop_mode::stop : stop_mode::pause,
+                      s.has_text ? stop_text::supplied : stop_text::standard,
                       static_cast<std::uint16_t>(s.text.size()), s.text.data());
         return;
     case kind::compare:

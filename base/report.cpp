@@ -5,27 +5,28 @@
 
 #include "base/build.hpp"
 #include "base/call_context.hpp"
+#include "base/platform.hpp"
 #include "base/run_end.hpp"
-#include "conout/console_unit.hpp"
-#include "conout/console_write.hpp"
-#include "runtime/lifecycle.hpp"
 
 namespace arith {
 
 namespace {
 
 constexpr std::size_t longest_write = 85;
-constexpr std::size_t longest_io_message = 78;
+
+bool failed = false;
 
 // One piece of the report: written in writes of at most 85 bytes. Where the
 // build notices a failed write, the rest of the piece is dropped; a write
-// that takes fewer bytes than asked is not noticed.
+// that takes fewer bytes than asked is not noticed. The report does not pass
+// through the console unit: its bytes go straight to standard output. An
+// interrupt that comes while it writes ends the run there.
 void put_piece(const char* bytes, std::size_t count) {
     while (count > 0) {
         const std::size_t n = count < longest_write ? count : longest_write;
-        const write_result result = write_console(bytes, n, write_failure::notice_refusal);
+        const platform::write_outcome outcome = platform::write_stdout(bytes, n);
         end_run_if_interrupted();
-        if (result == write_result::failed) {
+        if (outcome.error != 0 && current_build().console_write_reports_failure) {
             return;
         }
         bytes += n;
@@ -60,16 +61,27 @@ constexpr numbered_row numbered_rows[] = {
     {140, "REAL Arithmetic Processor Instruction Illegal or not Emulated", nullptr},
 };
 
-// Appends `text` to the message area, never beyond its end.
-void append(char* area, std::size_t capacity, std::size_t& length, const char* text,
-            std::size_t count) {
+} // namespace
+
+void append_to_message(char* area, std::size_t capacity, std::size_t& length, const char* text,
+                       std::size_t count) {
     const std::size_t room = capacity - length;
     const std::size_t n = count < room ? count : room;
     std::memcpy(area + length, text, n);
     length += n;
 }
 
-} // namespace
+void note_run_failed() {
+    failed = true;
+}
+
+bool run_failed() {
+    return failed;
+}
+
+void reset_report_state() {
+    failed = false;
+}
 
 report_field decimal_field(std::uint16_t value) {
     report_field field;
@@ -131,36 +143,7 @@ void report_run_time_error(const char* message, std::size_t length, std::uint16_
     put_piece(hex_field(context.entry_depth));
     put_piece("\r\n");
     // Step 8: the termination sequence ends the run.
-    terminate_run();
-}
-
-void report_io_error() {
-    unit* u = current_unit;
-    if (u == nullptr) {
-        return;
-    }
-    const auto c = static_cast<std::uint8_t>(u->io_error_category);
-    char message[longest_io_message];
-    std::size_t length = 0;
-    const char* text = category_text(c, current_build());
-    if (text != nullptr) {
-        append(message, sizeof message, length, text, std::strlen(text));
-    }
-    static constexpr char in_file[] = " error in file ";
-    append(message, sizeof message, length, in_file, sizeof in_file - 1);
-    // The name is cut so that the whole message stays within 78 bytes.
-    append(message, sizeof message, length, u->name, u->name_length);
-    report_run_time_error(message, length, u->error_code, c);
-}
-
-void report_operation_error(std::uint16_t code, std::uint8_t category) {
-    if (current_unit != nullptr) {
-        current_unit->io_error_category = category;
-        current_unit->error_code = code;
-        report_io_error();
-    }
-    static constexpr char no_unit[] = "Operation error in runtime";
-    report_run_time_error(no_unit, sizeof no_unit - 1, code, 0);
+    end_run();
 }
 
 void report_numbered_error(int n) {
@@ -171,21 +154,22 @@ void report_numbered_error(int n) {
             continue;
         }
         if (row.second_word == nullptr) {
-            append(message, sizeof message, length, row.first_word, std::strlen(row.first_word));
+            append_to_message(message, sizeof message, length, row.first_word,
+                              std::strlen(row.first_word));
             break;
         }
         const bool before = current_build().spacing == numbered_spacing::blank_before_each_word;
         for (const char* word : {row.first_word, row.second_word}) {
             if (before) {
-                append(message, sizeof message, length, " ", 1);
+                append_to_message(message, sizeof message, length, " ", 1);
             }
-            append(message, sizeof message, length, word, std::strlen(word));
+            append_to_message(message, sizeof message, length, word, std::strlen(word));
             if (!before) {
-                append(message, sizeof message, length, " ", 1);
+                append_to_message(message, sizeof message, length, " ", 1);
             }
         }
         if (before) {
-            append(message, sizeof message, length, " ", 1);
+            append_to_message(message, sizeof message, length, " ", 1);
         }
         break;
     }

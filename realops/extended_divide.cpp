@@ -53,8 +53,8 @@ extended extended_divide(extended dividend, extended divisor, unsigned& flags) {
     const unpacked ua = unpack_finite(dividend);
     const unpacked ub = unpack_finite(divisor);
     const u128 numerator = static_cast<u128>(ua.significand) << 64;
-    const u128 quotient = numerator / ub.significand;
-    const auto remainder = static_cast<std::uint64_t>(numerator % ub.significand);
+    std::uint64_t remainder = 0;
+    const u128 quotient = divide_with_remainder(numerator, ub.significand, remainder);
     std::int32_t exponent = ua.exponent - ub.exponent + extended_layout::bias;
     u128 significand = 0;
     if ((quotient >> 64) != 0) {
@@ -66,8 +66,9 @@ extended extended_divide(extended dividend, extended divisor, unsigned& flags) {
         // divisor, so the shifted division fits).
         --exponent;
         const u128 next = static_cast<u128>(remainder) << 64;
-        const u128 more = next / ub.significand;
-        const bool lost = next % ub.significand != 0;
+        std::uint64_t left = 0;
+        const u128 more = divide_with_remainder(next, ub.significand, left);
+        const bool lost = left != 0;
         significand = (quotient << 64) | more | (lost ? 1u : 0u);
     }
 

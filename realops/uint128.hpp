@@ -10,6 +10,7 @@
 // host can check that both give the same bytes.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace arith {
@@ -54,6 +55,11 @@ class uint128_pair {
         std::uint64_t remainder = 0;
         divide(n, d, remainder);
         return remainder;
+    }
+    // Both at once, from one division.
+    friend constexpr uint128_pair divide_with_remainder(uint128_pair n, std::uint64_t d,
+                                                        std::uint64_t& remainder) {
+        return divide(n, d, remainder);
     }
 
     friend constexpr uint128_pair operator|(uint128_pair a, uint128_pair b) {
@@ -102,26 +108,43 @@ class uint128_pair {
         return {hh + (lh >> 32) + (hl >> 32) + (middle >> 32), (middle << 32) | (ll & half)};
     }
 
-    // Long division: the high half by itself, then the low half one bit at a
-    // time into the remainder. The remainder stays below d, so shifting it
-    // left can carry one bit out of 64; that bit means "at least 2^64",
-    // which is more than d, so the subtraction is due.
+    // Long division: the high half by itself, then what is left of it with
+    // the low half, in two 32-bit quotient digits. The divisor is first
+    // shifted until its top bit is set (the dividend with it); each digit is
+    // then estimated from the divisor's top 32 bits, at most two too large,
+    // and brought down by the test against its next 32 bits. What is left
+    // after each digit is below the divisor, so it fits 64 bits and the
+    // wrap-around arithmetic gives it exactly.
     static constexpr uint128_pair divide(uint128_pair n, std::uint64_t d,
                                          std::uint64_t& remainder) {
+        constexpr std::uint64_t digit_base = std::uint64_t{1} << 32;
         const std::uint64_t quotient_high = n.high_ / d;
-        std::uint64_t r = n.high_ % d;
-        std::uint64_t quotient_low = 0;
-        for (int bit = 63; bit >= 0; --bit) {
-            const bool carry = (r >> 63) != 0;
-            r = (r << 1) | ((n.low_ >> bit) & 1u);
-            quotient_low <<= 1;
-            if (carry || r >= d) {
-                r -= d;
-                quotient_low |= 1u;
+        const std::uint64_t left = n.high_ % d;
+        const auto shift = static_cast<unsigned>(std::countl_zero(d));
+        const std::uint64_t v = d << shift;
+        const std::uint64_t v_high = v >> 32;
+        const std::uint64_t v_low = v & 0xFFFFFFFFu;
+        // (upper * 2^32 + next) / v for upper below v: one digit, and upper
+        // becomes what is left.
+        const auto digit = [&](std::uint64_t& upper, std::uint64_t next) {
+            std::uint64_t q = upper / v_high;
+            std::uint64_t r = upper - q * v_high;
+            while (q >= digit_base || q * v_low > (r << 32) + next) {
+                --q;
+                r += v_high;
+                if (r >= digit_base) {
+                    break;
+                }
             }
-        }
-        remainder = r;
-        return {quotient_high, quotient_low};
+            upper = (upper << 32) + next - q * v;
+            return q;
+        };
+        std::uint64_t upper = shift == 0 ? left : (left << shift) | (n.low_ >> (64 - shift));
+        const std::uint64_t low = n.low_ << shift;
+        const std::uint64_t q1 = digit(upper, low >> 32);
+        const std::uint64_t q0 = digit(upper, low & 0xFFFFFFFFu);
+        remainder = upper >> shift;
+        return {quotient_high, q1 << 32 | q0};
     }
 
     std::uint64_t high_ = 0;
@@ -132,6 +155,12 @@ class uint128_pair {
 // The keyword marks the native type as the compiler's own extension, which
 // keeps -Wpedantic quiet about it.
 __extension__ typedef unsigned __int128 uint128;
+
+// The quotient and the remainder (divisor not 0), as for the pair.
+constexpr uint128 divide_with_remainder(uint128 n, std::uint64_t d, std::uint64_t& remainder) {
+    remainder = static_cast<std::uint64_t>(n % d);
+    return n / d;
+}
 #else
 using uint128 = uint128_pair;
 #endif

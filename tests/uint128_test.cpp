@@ -124,12 +124,22 @@ TEST(Uint128Pair, DivisionByA64BitValue) {
         {{0x8000000000000000, 0}, 0x8000000000000001, {0, 0xFFFFFFFFFFFFFFFE}, 2},
         {{0xFFFFFFFFFFFFFFFE, ones}, ones, {0, ones}, 0xFFFFFFFFFFFFFFFE},
         {{0, 7}, 9, {0, 0}, 7},
+        // Quotient digits whose first estimate, from the divisor's top 32
+        // bits alone, is too large and must be brought down; divisors with
+        // their top bit set and below 2^33 (shifted 31 bits).
+        {{0x80000000FFFFFFFE, ones}, 0x80000000FFFFFFFF, {0, ones}, 0x80000000FFFFFFFE},
+        {{0x7FFFFFFF00000000, 0}, 0x80000000FFFFFFFF, {0, 0xFFFFFFFC00000009}, 0x7FFFFFF300000009},
+        {{0x0000000100000000, 0x123}, 0x00000001FFFFFFFF, {0, 0x8000000040000000}, 0x40000123},
+        {{0xFFFFFFFF00000000, 0xFFFFFFFF}, 0xFFFFFFFF00000001, {0, ones}, 0},
     };
     for (const division_case& c : cases) {
         EXPECT_TRUE(same(c.n / c.d, c.quotient))
             << std::hex << c.n.high() << ':' << c.n.low() << " / " << c.d;
         EXPECT_TRUE(same(c.n % c.d, uint128_pair{c.remainder}))
             << std::hex << c.n.high() << ':' << c.n.low() << " % " << c.d;
+        std::uint64_t remainder = 0;
+        EXPECT_TRUE(same(divide_with_remainder(c.n, c.d, remainder), c.quotient));
+        EXPECT_EQ(remainder, c.remainder) << std::hex << c.n.high() << ':' << c.n.low();
     }
 }
 

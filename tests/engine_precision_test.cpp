@@ -13,6 +13,11 @@
 #include "realops/engine.hpp"
 #include "realops/operations.hpp"
 #include "support/extended_print.hpp"
+#include "support/x87.hpp"
+
+#if ARITH_TEST_X87
+#include <fpu_control.h>
+#endif
 
 namespace arith {
 namespace {
@@ -65,6 +70,65 @@ TEST(EnginePrecision, TheSelfTestsQuotientStepRoundsAt64Bits) {
             << std::hex << c.dividend << " / " << std::dec << c.divisor;
     }
 }
+
+#if ARITH_TEST_X87
+
+// The control word a caller left on the unit, put back at the end. It is
+// set and read with the unit's own instructions, not through the C library's
+// environment, which is what the engine itself uses.
+class caller_control_word {
+  public:
+    explicit caller_control_word(fpu_control_t control) {
+        _FPU_GETCW(saved_);
+        _FPU_SETCW(control);
+    }
+    ~caller_control_word() { _FPU_SETCW(saved_); }
+    caller_control_word(const caller_control_word&) = delete;
+    caller_control_word& operator=(const caller_control_word&) = delete;
+
+    static fpu_control_t now() {
+        fpu_control_t control = 0;
+        _FPU_GETCW(control);
+        return control;
+    }
+
+  private:
+    fpu_control_t saved_ = 0;
+};
+
+// The hardware engine sets the unit's precision and rounding for each step,
+// whatever its caller left: the quotients above, each next to a halfway
+// point, come out right under a caller's 53-bit or 24-bit precision (as some
+// run-times of 32-bit hosts start a program) and any rounding direction,
+// and the caller's word is there again afterwards.
+TEST(EnginePrecision, TheHardwareEngineSetsItsOwnPrecisionAndRounding) {
+    constexpr fpu_control_t masks = 0x007F; // every condition masked, bit 6 set
+    const struct {
+        const char* name;
+        fpu_control_t control;
+    } callers[] = {
+        {"53 bits, nearest", masks | _FPU_DOUBLE | _FPU_RC_NEAREST},
+        {"53 bits, toward zero", masks | _FPU_DOUBLE | _FPU_RC_ZERO},
+        {"53 bits, upward", masks | _FPU_DOUBLE | _FPU_RC_UP},
+        {"53 bits, downward", masks | _FPU_DOUBLE | _FPU_RC_DOWN},
+        {"24 bits, nearest", masks | _FPU_SINGLE | _FPU_RC_NEAREST},
+        {"64 bits, toward zero", masks | _FPU_EXTENDED | _FPU_RC_ZERO},
+    };
+    for (const auto& caller : callers) {
+        const caller_control_word left(caller.control);
+        for (const quotient_case& c : cases) {
+            const arith_result r =
+                hardware_engine().divide(Real{c.dividend}, real_from_integer(c.divisor));
+            EXPECT_EQ(r.value, Real{c.quotient})
+                << caller.name << ": " << std::hex << c.dividend << " / " << std::dec << c.divisor;
+            EXPECT_EQ(r.flags, ext_flag::inexact)
+                << caller.name << ": " << test_support::flags_text(r.flags);
+        }
+        EXPECT_EQ(caller_control_word::now(), caller.control) << caller.name;
+    }
+}
+
+#endif
 
 } // namespace
 } // namespace arith

@@ -8,8 +8,9 @@
 namespace arith::exhaustive {
 
 struct fnv_digest {
+    static constexpr std::uint64_t prime = 0x100000001B3ull;
     std::uint64_t state = 0xCBF29CE484222325ull;
-    void add_byte(unsigned byte) { state = (state ^ (byte & 0xFFu)) * 0x100000001B3ull; }
+    void add_byte(unsigned byte) { state = (state ^ (byte & 0xFFu)) * prime; }
     // The low `bytes` bytes of `value`, the least significant first.
     void add(std::uint64_t value, int bytes) {
         for (int i = 0; i < bytes; ++i) {

@@ -34,6 +34,7 @@ platform::host_calls sink_calls;
 fnv_digest* into = nullptr;
 run_end_handler on_run_end = nullptr;
 std::uint64_t current = 0;
+statement_tracer tracer = nullptr;
 
 void add_length(fnv_digest& d, std::size_t count) {
     while (count >= 0x80) {
@@ -46,6 +47,9 @@ void add_length(fnv_digest& d, std::size_t count) {
 // On a copy of the digest: the bytes read may alias anything, and the
 // digest's own state would be stored and loaded again after every byte.
 void add_write(unsigned tag, const void* bytes, std::size_t count) {
+    if (tracer != nullptr) {
+        tracer(tag, bytes, count);
+    }
     fnv_digest d = *into;
     d.add_byte(tag);
     add_length(d, count);
@@ -72,6 +76,12 @@ void keep_block(void* /*block*/) {}
 void sink_exit(int status) {
     into->add_byte('X');
     into->add(static_cast<std::uint32_t>(status), 4);
+    if (tracer != nullptr) {
+        const unsigned char bytes[4] = {
+            static_cast<unsigned char>(status), static_cast<unsigned char>(status >> 8),
+            static_cast<unsigned char>(status >> 16), static_cast<unsigned char>(status >> 24)};
+        tracer('X', bytes, 4);
+    }
     on_run_end(current + 1, *into);
 }
 
@@ -103,10 +113,17 @@ void run_statements(const slice_patterns& patterns, std::uint64_t start) {
     for (current = start; current < patterns.count; ++current) {
         Statement(patterns[current]);
         into->add_byte('.');
+        if (tracer != nullptr) {
+            tracer('.', nullptr, 0);
+        }
     }
 }
 
 } // namespace
+
+void trace_item_statements(statement_tracer to) {
+    tracer = to;
+}
 
 void digest_item_statements(const item_path& path, const slice_patterns& patterns,
                             std::uint64_t start, fnv_digest& d, run_end_handler run_ended) {

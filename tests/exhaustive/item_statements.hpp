@@ -16,10 +16,12 @@
 // record buffer), so one process runs one run at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/build.hpp"
 #include "fnv_digest.hpp"
+#include "slices.hpp"
 
 namespace arith::exhaustive {
 
@@ -37,22 +39,16 @@ struct item_path {
 inline constexpr unsigned item_path_count = 4;
 extern const item_path item_paths[item_path_count];
 
-// The patterns of one slice, by index: `count` consecutive patterns from
-// `first` on, or, where `listed` is set, the first `count` patterns it holds.
-struct slice_patterns {
-    const std::uint32_t* listed;
-    std::uint64_t first;
-    std::uint64_t count;
-
-    std::uint32_t operator[](std::uint64_t i) const {
-        return listed != nullptr ? listed[i] : static_cast<std::uint32_t>(first + i);
-    }
-};
-
 // Called when a statement ended the run, with the index of the pattern after
 // that statement's and the digest so far. The run is over and its process
 // can go on with no other: it must not return.
 using run_end_handler = void (*)(std::uint64_t next, const fnv_digest& so_far);
+
+// Where set, each write of the statements, as the tag and bytes it adds to
+// the digest, and each statement's end ('.', no bytes) or end of the run
+// ('X', the status's 4 bytes) go to it too: what --show prints.
+using statement_tracer = void (*)(unsigned tag, const void* bytes, std::size_t count);
+void trace_item_statements(statement_tracer tracer);
 
 // Opens a fresh console of `path`'s build on the sink (the whole run state
 // reset first) and runs `path`'s statement for the patterns from index

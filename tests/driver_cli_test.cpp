@@ -623,6 +623,9 @@ TEST_F(DriverInput, AMillionLines) {
     const std::string file = file_with("long", script);
     test_support::process_options options;
     options.stdout_path = path("out");
+    // A million statements take most of a minute under the sanitizers on a
+    // machine of two busy cores.
+    options.timeout_seconds = 240;
     const process_result r = run_process(test_support::arithscript_path(), {file}, options);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);

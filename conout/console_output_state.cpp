@@ -2,7 +2,6 @@
 
 #include "conout/console_unit.hpp"
 #include "conout/edit_list.hpp"
-#include "conout/edit_list_memo.hpp"
 #include "conout/list_output.hpp"
 #include "conout/record.hpp"
 
@@ -16,7 +15,6 @@ void reset_console_output() {
     reset_record_buffer();
     reset_list_output();
     edit_list = edit_list_state{};
-    reset_edit_list_memo();
 }
 
 } // namespace arith

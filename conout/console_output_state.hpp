@@ -6,8 +6,7 @@ namespace arith {
 
 // No console units (nothing is released: the caller owns them), no current
 // unit, nothing passed through the console yet, an empty record buffer, no
-// list columns, a fresh edit-list state and an empty memo of its walks (the
-// memo's switch stays as it is).
+// list columns, and a fresh edit-list state with no list translated.
 void reset_console_output();
 
 } // namespace arith

@@ -81,12 +81,12 @@ void formatted_write_real4(Real value) {
     const call_scope scope;
     const build_description& build = current_build();
     // The item needs an F descriptor: the walk to the next one must find it.
-    next_data_descriptor();
-    if (edit_list.walk.letter != 'F') {
+    const data_descriptor f = next_data_descriptor();
+    if (!f.found) {
         report_operation_error(edit_code::no_f_descriptor, category::data_format);
     }
-    const std::int32_t w = edit_list.walk.width;
-    const std::int32_t d = edit_list.walk.fraction_digits;
+    const std::int32_t w = f.width;
+    const std::int32_t d = f.fraction_digits;
     // Widen the item and convert it to decimal digits.
     conversion_result converted = to_decimal_digits_bits(double_bits_from_real(value.bits), build);
     if (converted.ok) {

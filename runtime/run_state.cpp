@@ -21,16 +21,15 @@ namespace arith {
 //   the arithmetic engine, back to the hardware one (remove_arithmetic);
 // - the console output: both console units and the current unit (pointers
 //   only; the storage is its owner's), the console state, the record buffer
-//   and its fill, the columns left in a list-directed record, the edit-list
-//   state, and the memo of its walks;
+//   and its fill, the columns left in a list-directed record, and the
+//   edit-list state with the table of the last list translated;
 // - the guarded bytes and the check byte over them;
 // - the termination sequence's marks: the run failed, the sequence running.
 //
 // What it leaves: the table of host calls (the caller's choice of host, made
-// before the run starts), the memo's on/off switch (a test's choice), the
-// caches of powers of ten (each entry a fixed value, whenever it is filled)
-// and the self-test's own variables (its statements assign them, and the
-// driver sets its faults).
+// before the run starts), the caches of powers of ten (each entry a fixed
+// value, whenever it is filled) and the self-test's own variables (its
+// statements assign them, and the driver sets its faults).
 void reset_run_state() {
     select_build(arithtest_build);
     reset_call_context();

@@ -1,7 +1,7 @@
 // One reset of the whole run state: whatever an earlier run in the same
-// process left (a record left open, a line end owed, a list state, walks in
-// the memo, a call context, a failure mark, a lost write, a poked guard, the
-// other build), the next run sees none of it.
+// process left (a record left open, a line end owed, a list state, the table
+// of a list translated, a call context, a failure mark, a lost write, a
+// poked guard, the other build), the next run sees none of it.
 #include <gtest/gtest.h>
 
 #include <csetjmp>
@@ -16,7 +16,7 @@
 #include "base/platform.hpp"
 #include "base/report.hpp"
 #include "conout/console_unit.hpp"
-#include "conout/edit_list_memo.hpp"
+#include "conout/edit_list.hpp"
 #include "conout/formatted_output.hpp"
 #include "conout/list_output.hpp"
 #include "conout/record.hpp"
@@ -53,7 +53,7 @@ platform::write_outcome refused_write(const void* /*bytes*/, std::size_t /*count
 }
 
 // Leaves as much behind as a run can without ending: statements that owe a
-// line end and fill the memo, a formatted statement stopped inside its list,
+// line end and translate a list, a formatted statement stopped inside its list,
 // a record begun and never ended, a named statement and a recorded context,
 // a failure mark, a refused write, a poked guard.
 void leave_a_run_half_done() {
@@ -104,7 +104,7 @@ TEST(RunState, AResetLeavesNothingOfTheRunBefore) {
             EXPECT_EQ(console_state, console_state_kind::fresh);
             EXPECT_FALSE(platform::stdout_write_lost());
             EXPECT_FALSE(call_context_recorded());
-            EXPECT_EQ(edit_list_memo_recalls(), 0u);
+            EXPECT_FALSE(edit_list.table.translated);
             const call_context_words words = recorded_call_context();
             EXPECT_EQ(words.sequence, 0u);
             EXPECT_EQ(words.statement, 0u);

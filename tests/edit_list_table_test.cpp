@@ -1,15 +1,17 @@
-// The edit-list reader remembers the start and the walks of the last list
-// and replays them when a statement reads the same list again. Whatever can
+// The edit-list reader translates a list into a table of steps at its first
+// statement and walks the table in the statements after it. Whatever can
 // change a walk (the bytes of the list, the limit, the build's X rule, the
-// number of items) must make the statement write exactly what it writes when
-// nothing is remembered: the same records, cut into the same pieces, and the
-// same error.
+// number of items) must make the statement write exactly what the walk of
+// the list as written writes: the same records, cut into the same pieces,
+// and the same error in its turn. A list longer than a table keeps is read
+// as written, so the same list with blanks after its "(" is the plain walk.
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,8 +22,8 @@
 #include "base/platform.hpp"
 #include "conout/console_unit.hpp"
 #include "conout/edit_list.hpp"
-#include "conout/edit_list_memo.hpp"
 #include "conout/formatted_output.hpp"
+#include "conout/record.hpp"
 #include "runtime/guard.hpp"
 #include "runtime/lifecycle.hpp"
 #include "support/capture.hpp"
@@ -43,8 +45,9 @@ constexpr std::uint32_t three_and_a_half = 0x40600000u; // 3.5
 
 // Statements one after another on one console that has already written a
 // record, so that each record shows as 0D 0A and its characters after the
-// first. The memo starts empty and keeps what each statement leaves for the
-// next, as in a run. A list is passed as it is, without a terminator.
+// first. No list is translated at first, and each statement leaves its
+// table for the next, as in a run. A list is passed as it is, without a
+// terminator.
 class session {
   public:
     explicit session(const build_description& build) : capture_(build) {
@@ -73,14 +76,15 @@ class session {
     console_capture capture_;
 };
 
-// The memo turned off for the life of the object.
-class memo_off {
-  public:
-    memo_off() { set_edit_list_memo_enabled(false); }
-    ~memo_off() { set_edit_list_memo_enabled(true); }
-    memo_off(const memo_off&) = delete;
-    memo_off& operator=(const memo_off&) = delete;
-};
+// The same list read as written: blanks after its "(" make it longer than
+// a table keeps, and a limit below the largest moves with them.
+constexpr std::size_t padding = 40;
+std::string padded(const std::string& list) {
+    return "(" + std::string(padding, ' ') + list.substr(1);
+}
+std::int16_t padded_limit(std::int16_t limit) {
+    return limit == 32767 ? limit : static_cast<std::int16_t>(limit + padding);
+}
 
 std::string joined(const std::vector<std::string>& writes) {
     std::string all;
@@ -90,17 +94,17 @@ std::string joined(const std::vector<std::string>& writes) {
     return all;
 }
 
-struct memo_case {
+struct repeated_case {
     const char* list;
     std::initializer_list<std::uint32_t> values;
     const char* shows;
 };
 
 // Each statement three times in a row, after a statement of another list:
-// the first run walks the list, the later ones may replay it. All three show
-// the same, in the same pieces.
-TEST(EditListMemo, RepeatedStatementsWriteWhatTheFirstWrote) {
-    const memo_case cases[] = {
+// the first translates the list, the later ones walk its table. All three
+// show the same, in the same pieces.
+TEST(EditListTable, RepeatedStatementsWriteWhatTheFirstWrote) {
+    const repeated_case cases[] = {
         {"(1x,f8.3)", {four_and_a_half}, "\r\n   4.500"},
         // More items than F descriptors: the walks after the first item are
         // made as usual, and the record ends between them.
@@ -120,12 +124,12 @@ TEST(EditListMemo, RepeatedStatementsWriteWhatTheFirstWrote) {
         {"(2(1x,f4.1),1x)",
          {one_and_a_half, two_and_a_half, three_and_a_half},
          "\r\n 1.5  2.5 \r\n 3.5 "},
-        // Longer than what is remembered: walked every time.
+        // Longer than a table keeps: read as written every time.
         {"(1x,                                 f8.3)", {four_and_a_half}, "\r\n   4.500"},
     };
     const char* const other = "(f3.0)";
     for (const build_description* build : {&arithtest_build, &arithtest2_build}) {
-        for (const memo_case& c : cases) {
+        for (const repeated_case& c : cases) {
             SCOPED_TRACE(std::string(build->name) + " " + c.list);
             session run(*build);
             run.statement(other, std::strlen(other), {four_and_a_half});
@@ -139,12 +143,11 @@ TEST(EditListMemo, RepeatedStatementsWriteWhatTheFirstWrote) {
     }
 }
 
-// Items after the first start where the walk before them stopped; such a
-// walk, often one that goes round the list and ends a record, is replayed
-// only from an equal state. Each statement must write what the same list
-// writes when it is too long to be remembered (blanks after its "("), in
-// the same pieces, however often it runs.
-TEST(EditListMemo, ItemsAfterTheFirstWriteWhatAWalkWrites) {
+// Items after the first start where the walk before them stopped, often
+// after a walk that goes round the list and ends a record. Each statement
+// must write what the plain walk writes, in the same pieces, however often
+// it runs.
+TEST(EditListTable, ItemsAfterTheFirstWriteWhatThePlainWalkWrites) {
     struct items_case {
         const char* list;
         int items;
@@ -163,19 +166,20 @@ TEST(EditListMemo, ItemsAfterTheFirstWriteWhatAWalkWrites) {
     const std::uint32_t values[] = {
         one_and_a_half,          two_and_a_half,  minus_four_and_a_half, three_and_a_half,
         0x461C4000u /* 10000 */, four_and_a_half, one_and_a_half};
-    constexpr std::size_t padding = 40;
     for (const build_description* build : {&arithtest_build, &arithtest2_build}) {
         for (const items_case& c : cases) {
             SCOPED_TRACE(std::string(build->name) + " " + c.list);
             const std::string list = c.list;
-            const std::string unremembered = "(" + std::string(padding, ' ') + list.substr(1);
+            const std::string plain = padded(list);
             const std::span<const std::uint32_t> items(values, static_cast<std::size_t>(c.items));
             session run(*build);
             const std::vector<std::string> expected =
-                run.statement(unremembered.data(), unremembered.size(), items);
+                run.statement(plain.data(), plain.size(), items);
+            EXPECT_FALSE(edit_list.tabled);
             for (int again = 0; again < 3; ++again) {
                 EXPECT_EQ(run.statement(list.data(), list.size(), items), expected)
                     << shown(joined(expected));
+                EXPECT_TRUE(edit_list.tabled);
             }
         }
     }
@@ -190,9 +194,9 @@ TEST(EditListMemo, ItemsAfterTheFirstWriteWhatAWalkWrites) {
     }
 }
 
-// The blanks of a replayed walk arrive in one piece; the record buffer must
+// The blanks of a table's run arrive in one piece; the record buffer must
 // still fill, and go out, at the same byte as when they came one X at a time.
-TEST(EditListMemo, BlanksPastTheRecordBuffer) {
+TEST(EditListTable, BlanksPastTheRecordBuffer) {
     for (const char* list : {"(125x,f8.3)", "(100x,100x,f8.3)", "(2(70x),f8.3)"}) {
         SCOPED_TRACE(list);
         session run(arithtest_build);
@@ -216,7 +220,7 @@ TEST(EditListMemo, BlanksPastTheRecordBuffer) {
 
 // The same buffer with other bytes in it is another list, even where the
 // first walk does not look (the end operation's walk does).
-TEST(EditListMemo, ListChangedInPlace) {
+TEST(EditListTable, ListChangedInPlace) {
     char list[] = "(1x,f8.3,1x)";
     const std::size_t length = sizeof list - 1;
     session run(arithtest_build);
@@ -232,7 +236,7 @@ TEST(EditListMemo, ListChangedInPlace) {
 
 // A limit that cuts the list fails where it fails the first time, in the
 // item's walk or in the end operation's, after the same statement ran whole.
-TEST(EditListMemo, LimitAfterARememberedStatement) {
+TEST(EditListTable, LimitAfterATranslatedStatement) {
     struct limit_case {
         const char* list;
         const char* record; // as it shows
@@ -266,9 +270,9 @@ TEST(EditListMemo, LimitAfterARememberedStatement) {
     }
 }
 
-// "X" without a count, remembered in the build that allows it, still fails
+// "X" without a count, translated in the build that allows it, still fails
 // with 1216 in the build that does not.
-void remembered_in_one_build_then_the_other() {
+void translated_in_one_build_then_the_other() {
     const char list[] = "(x,f8.3)";
     console_capture capture(arithtest_build);
     for (int run = 0; run < 2; ++run) {
@@ -280,9 +284,9 @@ void remembered_in_one_build_then_the_other() {
         (void)std::fputs("arithtest wrote something else", stderr);
         return;
     }
-    // The second statement followed the memo: the start and both walks.
-    if (edit_list_memo_recalls() != 3) {
-        (void)std::fputs("arithtest made the second statement's walks again", stderr);
+    // The second statement walked the table.
+    if (!edit_list.tabled) {
+        (void)std::fputs("arithtest read the list as written", stderr);
         return;
     }
     select_build(arithtest2_build);
@@ -292,14 +296,14 @@ void remembered_in_one_build_then_the_other() {
     (void)std::fputs("the item returned", stderr);
 }
 
-TEST(EditListMemoDeathTest, XRuleOfTheBuild) {
+TEST(EditListTableDeathTest, XRuleOfTheBuild) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(remembered_in_one_build_then_the_other(), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT(translated_in_one_build_then_the_other(), ::testing::ExitedWithCode(1),
                 "^\r\n\\? Error: Data format error in file USER\r\n"
                 "  Error Code 1216, Status  000E\r\nPC = ");
 }
 
-// ---- The same statements with the memo on and off ------------------------
+// ---- The same statements over the table and by the plain walk -----------
 
 // Values that fill their fields, overflow them, round to zero and are no
 // numbers at all, taken in turn by the items of the statements below.
@@ -316,7 +320,7 @@ struct walked_list {
 
 const walked_list walked_lists[] = {
     {"(1x,f8.3)", 32767},
-    // The same list under a limit that reads all of it is the same key.
+    // The same list under a limit that reads all of it is the same table.
     {"(1x,f8.3)", 9},
     {"(1X,F8.3)", 32767},
     {"( 1 x , f 8 . 3 )", 32767},
@@ -332,9 +336,11 @@ const walked_list walked_lists[] = {
     {"(3x,2f5.1,(f4.1,1x))", 32767},
     {"(f4.1,2(1x))", 32767},
     {"(1x,2(2x,3(f4.1,1x)),f5.2)", 32767},
-    // Five F descriptors: the items start from more walk states than the
-    // memo holds.
-    {"(f3.0,1x,f3.0,2x,f3.0,3x,f3.0,4x,f3.0)", 32767},
+    {"(f3.0,(f3.0),(1x),2(f2.0))", 32767},
+    // Four F descriptors: a pass of the list takes many steps.
+    {"(f3.0,1x,f3.0,2x,f3.0,3x,f3.0)", 32767},
+    // More fields in a pass than a table holds: read as written.
+    {"(30(f2.0))", 32767},
     // Blanks and fields past the record buffer, fields wider than it.
     {"(60x,f5.1,70x)", 32767},
     {"(125x,f8.3)", 32767},
@@ -342,11 +348,12 @@ const walked_list walked_lists[] = {
     {"(2(70x),f8.3)", 32767},
     {"(1x,f200.1)", 32767},
     // Counts that wrap in 16 bits: 65535 to -1, which moves nowhere, and
-    // 70000 to 4464.
+    // 70000 to 4464; a run longer than a table keeps.
     {"(65535x,f3.0)", 32767},
     {"(70000x,f3.0)", 32767},
+    {"(3(32767x),f3.0)", 32767},
     {"(f3.0)", 32767},
-    // Longer than what is remembered.
+    // Longer than a table keeps.
     {"(1x,                                 f8.3)", 32767},
 };
 
@@ -355,157 +362,65 @@ constexpr std::size_t item_counts[] = {1, 1, 0, 0, 2, 3, 3, 1, 7, 7, 0};
 
 // Every statement of `walked_lists` with every item count, twice over: each
 // list's statements follow each other, and then the whole round again, so
-// that the memo is replaced by each new list and meets each one again.
-std::vector<std::vector<std::string>> walked_statements(const build_description& build) {
+// that each new list is translated and met again. With `plain`, every list
+// is read as written.
+std::vector<std::vector<std::string>> walked_statements(const build_description& build,
+                                                        bool plain) {
     std::vector<std::vector<std::string>> writes;
     session run(build);
     for (int round = 0; round < 2; ++round) {
         for (const walked_list& l : walked_lists) {
+            const std::string list = plain ? padded(l.list) : l.list;
+            const std::int16_t limit = plain ? padded_limit(l.limit) : l.limit;
             for (const std::size_t items : item_counts) {
-                writes.push_back(run.statement(l.list, std::strlen(l.list),
-                                               std::span(item_values, items), l.limit));
+                writes.push_back(
+                    run.statement(list.data(), list.size(), std::span(item_values, items), limit));
             }
         }
     }
     return writes;
 }
 
-TEST(EditListMemo, EveryStatementWritesWhatItWritesWithoutTheMemo) {
-    constexpr std::size_t statements_per_round = std::size(walked_lists) * std::size(item_counts);
+TEST(EditListTable, EveryStatementWritesWhatThePlainWalkWrites) {
     for (const build_description* build : {&arithtest_build, &arithtest2_build}) {
         SCOPED_TRACE(build->name);
-        std::vector<std::vector<std::string>> without;
-        {
-            const memo_off off;
-            without = walked_statements(*build);
-            EXPECT_EQ(edit_list_memo_recalls(), 0u);
-        }
-        const std::vector<std::vector<std::string>> with = walked_statements(*build);
-        // Nearly every start and walk after the first of each list is
-        // recalled: at least the start of every statement after a list's
-        // first, in the rounds, and its first walk.
-        EXPECT_GE(edit_list_memo_recalls(), 2 * statements_per_round);
-        ASSERT_EQ(with.size(), without.size());
-        for (std::size_t i = 0; i < with.size(); ++i) {
+        const std::vector<std::vector<std::string>> plain = walked_statements(*build, true);
+        const std::vector<std::vector<std::string>> tabled = walked_statements(*build, false);
+        ASSERT_EQ(tabled.size(), plain.size());
+        for (std::size_t i = 0; i < tabled.size(); ++i) {
             const walked_list& l =
                 walked_lists[(i / std::size(item_counts)) % std::size(walked_lists)];
             SCOPED_TRACE(std::string(l.list) + " limit " + std::to_string(l.limit) + ", " +
                          std::to_string(item_counts[i % std::size(item_counts)]) + " items");
-            EXPECT_EQ(with[i], without[i]) << shown(joined(without[i]));
+            EXPECT_EQ(tabled[i], plain[i]) << shown(joined(plain[i]));
         }
     }
 }
 
-// A walk found through the key compared at the start and a link between
-// remembered states is the one the plain search finds: the key compared
-// again and the walk state compared with each remembered one. Every such
-// walk of the statements above is checked against it.
-TEST(EditListMemo, WalksFoundThroughLinksAreThoseThePlainSearchFinds) {
-    for (const build_description* build : {&arithtest_build, &arithtest2_build}) {
-        SCOPED_TRACE(build->name);
-        std::vector<std::vector<std::string>> without;
-        {
-            const memo_off off;
-            without = walked_statements(*build);
-        }
-        set_edit_list_memo_checking(true);
-        const std::vector<std::vector<std::string>> with = walked_statements(*build);
-        const std::uint32_t checks = edit_list_memo_checks();
-        const std::uint32_t disagreements = edit_list_memo_disagreements();
-        set_edit_list_memo_checking(false);
-        EXPECT_EQ(with, without);
-        // Most walks of a statement after a list's first are taken through
-        // a link: at least the item's and the end operation's of each
-        // statement of one item in the second round.
-        EXPECT_GE(checks, 2 * std::size(walked_lists));
-        EXPECT_EQ(disagreements, 0u);
-    }
-}
-
-// A recalled start leaves its walk state to be copied in later; once
-// copied, it is the state a start made as written leaves, and a statement
-// whose first walk comes through a link never needs it.
-TEST(EditListMemo, ARecalledStartPutOffIsTheStateAStartMakes) {
-    for (const char* list : {"(1x,f8.3)", "(2(f5.1,2x))", "(3f6.2)"}) {
-        SCOPED_TRACE(list);
-        const console_capture capture(arithtest_build);
-        const std::size_t length = std::strlen(list);
-        edit_list_walk made{};
-        {
-            const memo_off off;
-            formatted_write_begin(0, 0, 32767, list, length);
-            made = edit_list.walk;
-            formatted_write_end();
-        }
-        // The first start is made and remembered; the second is recalled.
-        formatted_write_begin(0, 0, 32767, list, length);
-        EXPECT_FALSE(edit_list_start_deferred());
-        formatted_write_real4(Real{four_and_a_half});
-        formatted_write_end();
-        edit_list.walk.position = -5; // whatever the last statement left
-        formatted_write_begin(0, 0, 32767, list, length);
-        EXPECT_TRUE(edit_list_start_deferred());
-        take_deferred_edit_list_walk_state(edit_list);
-        EXPECT_FALSE(edit_list_start_deferred());
-        EXPECT_EQ(edit_list.walk, made);
-        formatted_write_end();
-        // An item's walk through the link from the start replaces it whole.
-        formatted_write_begin(0, 0, 32767, list, length);
-        EXPECT_TRUE(edit_list_start_deferred());
-        formatted_write_real4(Real{four_and_a_half});
-        EXPECT_FALSE(edit_list_start_deferred());
-        EXPECT_EQ(edit_list.walk.letter, 'F');
-        formatted_write_end();
-    }
-}
-
-// The state the end operation's walk leaves is put off when it is taken
-// through the memo (it ends no record: it stops at the outer parenthesis),
-// also when it puts blanks; copied in, it is the state the walk as written
-// leaves. An end served by a descriptor's repeats makes no walk and changes
-// the state in place.
-struct end_state_case {
-    const char* list;
-    bool put_off;
-};
-
-TEST(EditListMemo, AnEndWalkPutOffIsTheStateTheWalkLeaves) {
-    const end_state_case cases[] = {{"(1x,f8.3)", true},
-                                    {"(f5.1,f6.2)", true},
-                                    {"(2(f5.1,2x))", true},
-                                    {"(3f6.2)", false},
-                                    {"(f4.1,3x)", true}};
-    for (const end_state_case& c : cases) {
+// Which lists have a table: those whose walk comes round within it. The
+// others are read as written every time.
+TEST(EditListTable, ListsThatHaveATable) {
+    struct table_case {
+        const char* list;
+        bool tabled;
+    };
+    const table_case cases[] = {
+        {"(1x,f8.3)", true},
+        {"(1x)", true},
+        {"(2(1x,f4.1),1x)", true},
+        {"(f3.0,1x,f3.0,2x,f3.0,3x,f3.0)", true},
+        {"(2x,q)", true},
+        {"(30(f2.0))", false},
+        {"(3(32767x),f3.0)", false},
+        {"(1x,                                 f8.3)", false},
+    };
+    for (const table_case& c : cases) {
         SCOPED_TRACE(c.list);
-        console_capture capture(arithtest_build);
-        const std::size_t length = std::strlen(c.list);
-        const auto statement = [&] {
-            capture.clear();
-            formatted_write_begin(0, 0, 32767, c.list, length);
-            formatted_write_real4(Real{four_and_a_half});
-            formatted_write_end();
-            return capture.bytes();
-        };
-        edit_list_walk made{};
-        std::string written;
-        {
-            const memo_off off;
-            (void)statement(); // the first record of the run starts differently
-            written = statement();
-            made = edit_list.walk;
-        }
-        set_edit_list_memo_checking(true);
-        const std::uint32_t disagreements = edit_list_memo_disagreements();
-        for (int round = 0; round < 2; ++round) {
-            EXPECT_EQ(statement(), written);
-        }
-        set_edit_list_memo_checking(false);
-        EXPECT_EQ(edit_list_walk_state_deferred(), c.put_off);
-        EXPECT_FALSE(edit_list_start_deferred());
-        take_deferred_edit_list_walk_state(edit_list);
-        EXPECT_FALSE(edit_list_walk_state_deferred());
-        EXPECT_EQ(edit_list.walk, made);
-        EXPECT_EQ(edit_list_memo_disagreements(), disagreements);
+        session run(arithtest_build);
+        // Begun only: "(2x,q)" fails at its first item.
+        formatted_write_begin(0, 0, 32767, c.list, std::strlen(c.list));
+        EXPECT_EQ(edit_list.tabled, c.tabled);
+        EXPECT_EQ(edit_list.table.translated, std::strlen(c.list) <= edit_table_text_size);
     }
 }
 
@@ -521,7 +436,7 @@ struct ending_case {
 };
 
 const ending_case* running_case = nullptr;
-bool running_with_memo = true;
+bool running_plain = false;
 unsigned long writes_made = 0;
 
 platform::write_outcome write_that_may_fail(const void* bytes, std::size_t count) {
@@ -538,8 +453,10 @@ void run_ending_statements() {
     calls = platform::calls();
     calls.write_stdout = write_that_may_fail;
     platform::replace_calls(calls);
+    const std::string list = running_plain ? padded(c.list) : c.list;
+    const std::int16_t limit = running_plain ? padded_limit(c.limit) : c.limit;
     for (const std::size_t items : c.items) {
-        formatted_write_begin(0, 0, c.limit, c.list, std::strlen(c.list));
+        formatted_write_begin(0, 0, limit, list.data(), list.size());
         for (std::size_t i = 0; i < items; ++i) {
             formatted_write_real4(Real{item_values[i % std::size(item_values)]});
         }
@@ -548,26 +465,29 @@ void run_ending_statements() {
 }
 
 [[noreturn]] void run_ending_case() {
-    set_edit_list_memo_enabled(running_with_memo);
     start_run(*running_case->build, run_ending_statements);
 }
 
-// Runs that end through the report while the memo holds the list: in a walk
-// made for the first time after others were replayed, in what follows a
-// replayed walk, and in a write of a replayed walk's records and blanks. The
-// memo changes nothing of what they write or how they end.
-TEST(EditListMemo, RunsThatEndWriteWhatTheyWriteWithoutTheMemo) {
+// Runs that end through the report while the list has a table: in a step
+// reached for the first time after statements that walked the table, in
+// what follows a walk that went round, and in a write of the table's records
+// and blanks. They write what the plain walk writes and end as it ends.
+TEST(EditListTable, RunsThatEndWriteWhatThePlainWalkWrites) {
     std::vector<ending_case> cases = {
         // The end operation's walk reaches "Q" once an item uses the second
-        // F of "2f4.1"; the earlier statements were replayed.
+        // F of "2f4.1"; the earlier statements walked the table.
         {&arithtest_build, "(2f4.1,q)", 32767, {1, 1, 2}, 0},
-        // A remembered walk to the outer ")": the item finds no F (1244).
+        // The item finds no F (1244).
         {&arithtest_build, "(1x)", 32767, {0, 0, 1}, 0},
         // Reversion into a group whose walk fails on its third item.
         {&arithtest2_build, "(f3.0,(2x,f4.1,q))", 32767, {2, 2, 3}, 0},
         // The item's walk reads past the limit the second time (1200).
         {&arithtest_build, "(1x,f8.3)", 8, {0, 0, 1}, 0},
         {&arithtest2_build, "(x,f8.3)", 32767, {1}, 0},
+        // Too deep (1221), a zero repeat (1206), a count before ")" (1222).
+        {&arithtest_build, "(1x,f3.0,(((((((1x)))))))", 32767, {1, 2}, 0},
+        {&arithtest_build, "(f3.0,2x,0f3.0)", 32767, {1, 2}, 0},
+        {&arithtest2_build, "(2(1x,f3.0,2))", 32767, {1, 2, 3}, 0},
     };
     // Every write of three statements that go round the list and of blanks
     // that fill the record buffer fails once, in each build.
@@ -584,14 +504,14 @@ TEST(EditListMemo, RunsThatEndWriteWhatTheyWriteWithoutTheMemo) {
         SCOPED_TRACE(std::string(c.build->name) + " " + c.list + " failing write " +
                      std::to_string(c.failing_write));
         running_case = &c;
-        running_with_memo = false;
-        const process_result without = test_support::run_in_child(run_ending_case);
-        running_with_memo = true;
-        const process_result with = test_support::run_in_child(run_ending_case);
-        EXPECT_EQ(with.writes, without.writes) << shown(without.out);
-        EXPECT_EQ(with.err, without.err);
-        EXPECT_EQ(with.status, without.status);
-        EXPECT_EQ(with.signal, 0);
+        running_plain = true;
+        const process_result plain = test_support::run_in_child(run_ending_case);
+        running_plain = false;
+        const process_result tabled = test_support::run_in_child(run_ending_case);
+        EXPECT_EQ(tabled.writes, plain.writes) << shown(plain.out);
+        EXPECT_EQ(tabled.err, plain.err);
+        EXPECT_EQ(tabled.status, plain.status);
+        EXPECT_EQ(tabled.signal, 0);
     }
     // What the first writes: two records, then the report in place of the
     // third, whose end operation fails (the report's last line shows where
@@ -602,6 +522,260 @@ TEST(EditListMemo, RunsThatEndWriteWhatTheyWriteWithoutTheMemo) {
                                      "  Error Code 1205, Status  000E\r\nPC = 0000: 0000; ";
     EXPECT_EQ(q.out.substr(0, before_stack.size()), before_stack) << shown(q.out);
     EXPECT_EQ(q.status, 1);
+}
+
+// ---- Groups passed over whole, against the walk as written ---------------
+
+struct walk_failed {
+    std::uint16_t code;
+};
+
+// The walk as written, step for step, with every pass of every group read
+// again. What it does goes to the record as a statement's would; the field
+// of every item is " 1.5", the field of 1.5 under F4.1, the only F
+// descriptor of the lists it reads. A failure throws its code.
+class written_walk {
+  public:
+    written_walk(const std::string& list, bool x_needs_count)
+        : list_(list), x_needs_count_(x_needs_count) {}
+
+    void begin() {
+        begin_console_record();
+        if (significant() != '(') {
+            throw walk_failed{1232};
+        }
+        group_start_[1] = position_;
+        reversion_ = {position_, 1, 1};
+    }
+    void item() {
+        next_descriptor();
+        if (letter_ != 'F') {
+            throw walk_failed{1244};
+        }
+        put_record_bytes(4, " 1.5");
+    }
+    void end() {
+        data_seen_ = false;
+        next_descriptor();
+        end_record();
+    }
+
+  private:
+    struct point {
+        int position;
+        int depth;
+        int repeats;
+    };
+
+    char significant() {
+        char c = ' ';
+        while (c == ' ') {
+            if (position_ > static_cast<int>(list_.size())) {
+                throw walk_failed{1200};
+            }
+            c = list_[static_cast<std::size_t>(position_ - 1)];
+            position_ += 1;
+        }
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    // A number, or none when the next token is a character.
+    std::optional<int> number() {
+        const int at = position_;
+        char c = significant();
+        if (c < '0' || c > '9') {
+            position_ = at;
+            return std::nullopt;
+        }
+        int value = 0;
+        while (c >= '0' && c <= '9') {
+            value = (value * 10 + (c - '0')) & 0xFFFF;
+            c = significant();
+        }
+        position_ -= 1;
+        return value >= 0x8000 ? value - 0x10000 : value;
+    }
+    void next_descriptor() {
+        if (pending_ > 1) {
+            pending_ -= 1;
+            return;
+        }
+        for (;;) {
+            const std::optional<int> count = number();
+            const int r = count.value_or(1);
+            const char c = significant();
+            if (c == 'X') {
+                if (!count && x_needs_count_) {
+                    throw walk_failed{1216};
+                }
+                if (r > 0) {
+                    put_blanks(static_cast<std::size_t>(r));
+                }
+            } else if (c == ',') {
+                if (count) {
+                    throw walk_failed{1223};
+                }
+            } else if (c == '(') {
+                if (depth_ == 8) {
+                    throw walk_failed{1221};
+                }
+                if (depth_ == 1) {
+                    group_has_data_ = false;
+                }
+                depth_ += 1;
+                repeats_[depth_] = r;
+                group_start_[depth_] = position_;
+            } else if (c == ')') {
+                if (count) {
+                    throw walk_failed{1222};
+                }
+                if (depth_ == 2 && group_has_data_ && group_start_[2] != reversion_.position) {
+                    reversion_ = {group_start_[2], 2, repeats_[2]};
+                }
+                if (repeats_[depth_] > 1) {
+                    repeats_[depth_] -= 1;
+                    position_ = group_start_[depth_];
+                } else if (depth_ > 1) {
+                    depth_ -= 1;
+                } else if (!data_seen_) {
+                    letter_ = ')';
+                    return;
+                } else {
+                    end_record();
+                    depth_ = reversion_.depth;
+                    position_ = reversion_.position;
+                    repeats_[depth_] = reversion_.repeats;
+                    group_start_[depth_] = reversion_.position;
+                }
+            } else if (c == 'F') {
+                const std::optional<int> w = number();
+                if (!w) {
+                    throw walk_failed{1207};
+                }
+                if (*w < 1) {
+                    throw walk_failed{1208};
+                }
+                if (significant() != '.') {
+                    throw walk_failed{1209};
+                }
+                if (!number()) {
+                    throw walk_failed{1210};
+                }
+                if (r < 1) {
+                    throw walk_failed{1206};
+                }
+                letter_ = 'F';
+                pending_ = r;
+                data_seen_ = true;
+                group_has_data_ = true;
+                return;
+            } else {
+                throw walk_failed{c == '.' ? std::uint16_t{1224} : std::uint16_t{1205}};
+            }
+        }
+    }
+
+    std::string list_;
+    bool x_needs_count_;
+    int position_ = 1;
+    int depth_ = 1;
+    int repeats_[9] = {0, 1};
+    int group_start_[9] = {};
+    point reversion_{};
+    int pending_ = 1;
+    char letter_ = 0;
+    bool data_seen_ = false;
+    bool group_has_data_ = false;
+};
+
+// A statement of `items` items of 1.5 by the written walk, on a console
+// that has written a record; the error that ends it, or 0.
+std::uint16_t written_statement(const build_description& build, const std::string& list,
+                                std::size_t items, std::vector<std::string>& writes) {
+    console_capture capture(build);
+    console_state = console_state_kind::after_output;
+    written_walk walk(list, build.x_needs_count);
+    try {
+        walk.begin();
+        for (std::size_t i = 0; i < items; ++i) {
+            walk.item();
+        }
+        walk.end();
+    } catch (const walk_failed& failed) {
+        return failed.code;
+    }
+    writes = capture.writes();
+    return 0;
+}
+
+// Nested groups of every repeat count from 0 to 3, around contents that put
+// no blank and reach no F descriptor and contents that do, with blanks and
+// fields before and after: the table and the plain walk, which pass a
+// quiet group over whole, write what the written walk writes, byte for
+// byte and piece for piece.
+TEST(EditListTable, GroupsThatDoNothingAreTheWrittenWalk) {
+    const char* const contents[] = {"",    ",",    "0x",      "65535x", "1x",
+                                    "2x,", "f4.1", "1x,f4.1", "(f4.1)", "2(0x)"};
+    const char* const before[] = {"", "1x,"};
+    const char* const after[] = {"", ",f4.1", ",2x"};
+    const std::size_t item_choices[] = {0, 1, 2, 5};
+    int compared = 0;
+    for (int levels = 1; levels <= 3; ++levels) {
+        for (int counts = 0; counts < (1 << (2 * levels)); ++counts) {
+            for (const char* content : contents) {
+                std::string groups = content;
+                for (int level = 0; level < levels; ++level) {
+                    groups = std::to_string((counts >> (2 * level)) & 3) + "(" + groups + ")";
+                }
+                for (const char* b : before) {
+                    for (const char* a : after) {
+                        const std::string list = std::string("(") + b + groups + a + ")";
+                        for (const std::size_t items : item_choices) {
+                            std::vector<std::string> expected;
+                            if (written_statement(arithtest_build, list, items, expected) != 0) {
+                                continue; // an item with no F descriptor
+                            }
+                            SCOPED_TRACE(list + ", " + std::to_string(items) + " items");
+                            const std::vector<std::uint32_t> values(items, one_and_a_half);
+                            session run(arithtest_build);
+                            EXPECT_EQ(run.statement(list.data(), list.size(), values), expected)
+                                << shown(joined(expected));
+                            EXPECT_EQ(run.statement(list.data(), list.size(), values), expected);
+                            const std::string plain = padded(list);
+                            EXPECT_EQ(run.statement(plain.data(), plain.size(), values), expected);
+                            compared += 1;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 10000);
+}
+
+// The largest counts: the groups that do nothing are passed over at once,
+// the statement writes what it writes with counts of 1.
+TEST(EditListTable, LargestCountsOfGroupsThatDoNothing) {
+    struct largest_case {
+        const char* list;
+        const char* ones; // the same list with every count 1
+        std::size_t items;
+    };
+    const largest_case cases[] = {
+        {"(32767(32767(32767())))", "(1(1(1())))", 0},
+        {"(32767(32767(32767(32767(0x)))),1x,f4.1)", "(1(1(1(1(0x)))),1x,f4.1)", 3},
+        {"(f4.1,32767(32767(,)),2x)", "(f4.1,1(1(,)),2x)", 2},
+    };
+    for (const largest_case& c : cases) {
+        SCOPED_TRACE(c.list);
+        std::vector<std::string> expected;
+        ASSERT_EQ(written_statement(arithtest_build, c.ones, c.items, expected), 0);
+        const std::vector<std::uint32_t> values(c.items, one_and_a_half);
+        for (const std::string& list : {std::string(c.list), padded(c.list)}) {
+            session run(arithtest_build);
+            EXPECT_EQ(run.statement(list.data(), list.size(), values), expected)
+                << shown(joined(expected));
+        }
+    }
 }
 
 } // namespace

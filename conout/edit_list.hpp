@@ -11,6 +11,7 @@
 
 #include "conout/edit_list_table.hpp"
 #include "conout/edit_list_walk.hpp"
+#include "conout/record.hpp"
 
 namespace arith {
 
@@ -49,12 +50,63 @@ struct data_descriptor {
     std::int16_t fraction_digits;
 };
 
+namespace edit_list_detail {
+// The walk of a list that has no table, to its next F descriptor.
+data_descriptor read_to_next();
+// A step of a table other than a field or blanks that fit in the record's
+// room: blanks in pieces, the end of the list, an error. False when the walk
+// stops at the outer parenthesis.
+bool take_rare_step(edit_table_walk& at, const edit_step& step);
+} // namespace edit_list_detail
+
 // Walks to the next F descriptor, carrying out the descriptors before it.
-data_descriptor next_data_descriptor();
+// Over a table, inline: the walk of an item is a blank or two and its
+// field, and the end operation's the end of the list, nearly always; any
+// other step takes a call.
+inline data_descriptor next_data_descriptor() {
+    edit_list_state& s = edit_list;
+    if (!s.tabled) {
+        return edit_list_detail::read_to_next();
+    }
+    edit_table_walk& at = s.at;
+    // An F descriptor with repeats left serves this item too, with no walk.
+    if (at.pending_repeats > 1) {
+        at.pending_repeats = static_cast<std::int16_t>(at.pending_repeats - 1);
+        return {.found = true, .width = at.width, .fraction_digits = at.fraction_digits};
+    }
+    for (;;) {
+        const edit_step& step = s.table.steps[at.index];
+        at.index = static_cast<std::uint16_t>(at.index + 1);
+        if (step.kind == edit_step_kind::field) {
+            at.pending_repeats = step.repeats;
+            at.width = step.width;
+            at.fraction_digits = step.fraction_digits;
+            at.data_seen = true;
+            return {.found = true, .width = step.width, .fraction_digits = step.fraction_digits};
+        }
+        if (step.kind == edit_step_kind::blanks) {
+            if (char* to = record_room(step.blanks); to != nullptr) {
+                fill_bytes(to, step.blanks, ' ');
+                take_record_room(step.blanks);
+                continue;
+            }
+        }
+        if (step.kind == edit_step_kind::list_end && !at.data_seen) {
+            return {.found = false, .width = 0, .fraction_digits = 0};
+        }
+        if (!edit_list_detail::take_rare_step(at, step)) {
+            return {.found = false, .width = 0, .fraction_digits = 0};
+        }
+    }
+}
 
 // The end operation's walk: what follows the last item's descriptor, up to
 // the next F descriptor or the outer parenthesis, which now ends the list
 // whatever the items before (data_seen is cleared first).
-void next_data_descriptor_after_items();
+inline void next_data_descriptor_after_items() {
+    edit_list.at.data_seen = false;
+    edit_list.walk.data_seen = false;
+    (void)next_data_descriptor();
+}
 
 } // namespace arith

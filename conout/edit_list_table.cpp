@@ -9,7 +9,7 @@ namespace {
 // A run of blanks longer than this is not kept: the list is read as it
 // stands (its walk writes that many blanks anyway, and translating it would
 // take as many steps).
-constexpr std::uint64_t longest_blank_run = 1u << 16;
+constexpr std::uint32_t longest_blank_run = 1u << 16;
 // The states reading resumed from at the outer ")": the walk comes round to
 // one of the first of them at the latest once the reversion point settles.
 constexpr std::size_t resume_states = 4;
@@ -69,12 +69,32 @@ bool take_steps(edit_list_table& table, const edit_list_text& text, const edit_l
     }
 }
 
+// The bytes compared eight at a time, then one at a time: a list is a few
+// words long, shorter than a call of the library's comparison takes.
+bool same_bytes(const char* a, const char* b, std::size_t count) {
+    for (; count >= 8; count -= 8, a += 8, b += 8) {
+        std::uint64_t x = 0;
+        std::uint64_t y = 0;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y) {
+            return false;
+        }
+    }
+    for (; count > 0; --count, ++a, ++b) {
+        if (*a != *b) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool translated_from(const edit_list_table& table, const edit_list_text& text,
                      const edit_list_rules& rules) {
     return table.translated && table.readable == text.readable && table.rules == rules &&
-           (text.readable == 0 || std::memcmp(table.text, text.list_text, text.readable) == 0);
+           same_bytes(table.text, text.list_text, text.readable);
 }
 
 void translate_edit_list(edit_list_table& table, const edit_list_text& text,

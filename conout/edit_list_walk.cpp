@@ -226,7 +226,7 @@ edit_step walk_step(edit_list_walk& w, const edit_list_text& text, const edit_li
             if (repeats > 0) {
                 w.quiet_from = static_cast<std::uint8_t>(w.depth + 1);
                 return edit_step{.kind = edit_step_kind::blanks,
-                                 .blanks = static_cast<std::uint64_t>(repeats)};
+                                 .blanks = static_cast<std::uint32_t>(repeats)};
             }
             break;
         case ',':

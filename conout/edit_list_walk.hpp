@@ -95,7 +95,7 @@ struct edit_step {
     std::int16_t fraction_digits = 0; // field
     std::int16_t repeats = 0;         // field: the items it serves, 1 or more
     std::uint16_t resume = 0;         // list_end, in a table: the step reading resumes at
-    std::uint64_t blanks = 0;         // blanks: 1 or more
+    std::uint32_t blanks = 0;         // blanks: 1 or more
 };
 
 // The start of a statement's walk: the state made afresh (nothing left of

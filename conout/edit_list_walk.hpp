@@ -23,7 +23,6 @@ inline constexpr std::uint16_t too_deep = 1221;            // "(" at nesting lev
 inline constexpr std::uint16_t count_before_close = 1222;  // a repeat count in front of ")"
 inline constexpr std::uint16_t count_before_comma = 1223;  // a repeat count in front of ","
 inline constexpr std::uint16_t point_as_descriptor = 1224; // "." where a descriptor is expected
-inline constexpr std::uint16_t not_formatted = 1231;       // category operation
 inline constexpr std::uint16_t no_open_parenthesis = 1232; // the list does not begin with "("
 inline constexpr std::uint16_t no_f_descriptor = 1244;     // a real item finds no F descriptor
 } // namespace edit_code

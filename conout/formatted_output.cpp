@@ -8,6 +8,7 @@
 #include "conout/edit_list.hpp"
 #include "conout/io_report.hpp"
 #include "conout/number_field_output.hpp"
+#include "conout/statement_unit.hpp"
 #include "numfmt/conversion.hpp"
 #include "numfmt/fixed_field.hpp"
 #include "numfmt/number_field.hpp"
@@ -65,13 +66,10 @@ void put_f_field_of_digits(decimal_digits& record, std::int32_t w, std::int32_t 
 void formatted_write_begin(std::int16_t unit_number, std::uint16_t direction, std::int16_t limit,
                            const char* text, std::size_t text_length) {
     const call_scope scope;
-    // Every statement of this program writes to the console unit, and it
-    // must be open for formatted transfer.
-    static_cast<void>(unit_number);
-    static_cast<void>(direction);
-    begin_console_record();
-    if (current_unit == nullptr || !current_unit->formatted) {
-        report_operation_error(edit_code::not_formatted, category::operation);
+    // The console unit, which must be open for formatted transfer.
+    select_output_unit(unit_number, direction);
+    if (!console_unit->formatted) {
+        report_operation_error(unit_not_open_code, category::operation);
     }
     // Read the list's opening parenthesis and set up its state.
     start_edit_list(text, text_length, limit);

@@ -5,6 +5,7 @@
 #include "base/call_context.hpp"
 #include "conout/number_field_output.hpp"
 #include "conout/record.hpp"
+#include "conout/statement_unit.hpp"
 #include "numfmt/conversion.hpp"
 #include "numfmt/number_field.hpp"
 #include "numfmt/round_digits.hpp"
@@ -30,9 +31,10 @@ void start_next_record() {
 
 } // namespace
 
-void list_write_begin(std::int16_t /*unit_number*/, std::uint16_t /*options*/) {
+void list_write_begin(std::int16_t unit_number, std::uint16_t options) {
     const call_scope scope;
-    begin_console_record();
+    // The options word asks for output with 0, as the direction does.
+    select_output_unit(unit_number, options);
     put_blanks(1);
     columns_left = item_columns;
 }

@@ -23,6 +23,7 @@
 #include "support/digit_records.hpp"
 #include "support/exact_decimal.hpp"
 #include "support/long_run.hpp"
+#include "support/marker_names.hpp"
 
 namespace {
 
@@ -203,21 +204,9 @@ class pattern_source {
 // ---------------------------------------------------------------------------
 // The exact reference.
 
-// The marker an all-ones exponent names, decided from the fields one by one.
+// The marker an all-ones exponent names.
 std::string expected_marker(std::uint64_t bits, const build_description& build) {
-    const bool negative = (bits & sign_bit) != 0;
-    const bool payload = (bits & 0x0000FFFFFFFFFFFFull) != 0;
-    const unsigned top = static_cast<unsigned>((bits >> 48) & 0xF);
-    if (payload) {
-        return "1#NAN";
-    }
-    if (top == 0) {
-        return "1#INF";
-    }
-    if (top == 8 && (negative || &build == &arith::arithtest2_build)) {
-        return "1#IND";
-    }
-    return "1#NAN";
+    return std::string("1#") + arith::test_support::marker_name(bits, build);
 }
 
 // Distance of the exact value from the rounding tie at n digits is at most

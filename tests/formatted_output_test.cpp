@@ -14,6 +14,7 @@
 #include "base/build.hpp"
 #include "conout/console_unit.hpp"
 #include "conout/formatted_output.hpp"
+#include "conout/list_output.hpp"
 #include "numfmt/conversion.hpp"
 #include "numfmt/widen.hpp"
 #include "runtime/guard.hpp"
@@ -127,42 +128,42 @@ TEST_F(FormattedOutput, ValuesUnderTheProgramsEditList) {
     }
 }
 
-TEST_F(FormattedOutput, MarkerFieldsOfArithtest) {
-    const record_case cases[] = {
-        {"(1x,f8.3)", plus_infinity, " *#INF***"},
-        {"(1x,f8.3)", minus_infinity, " *#INF***"},
-        {"(1x,f8.3)", negative_indefinite, " *#IND***"},
-        {"(1x,f8.3)", positive_quiet_nan, " *#NAN***"},
+// Infinities and NaNs: arithtest writes the marker field, the marker text
+// with an asterisk for its "1" cut or filled with asterisks to w, and no
+// sign; arithtest2 lays the marker text out as the digits of 0.1#INF x 10^1
+// with the sign of the value, by the ordinary steps.
+TEST_F(FormattedOutput, MarkersOfBothBuilds) {
+    struct marker_case {
+        const build_description* build;
+        const char* list;
+        std::uint32_t value;
+        const char* record;
+    };
+    const marker_case cases[] = {
+        {&arithtest_build, "(1x,f8.3)", plus_infinity, " *#INF***"},
+        {&arithtest_build, "(1x,f8.3)", minus_infinity, " *#INF***"},
+        {&arithtest_build, "(1x,f8.3)", negative_indefinite, " *#IND***"},
+        {&arithtest_build, "(1x,f8.3)", positive_quiet_nan, " *#NAN***"},
+        {&arithtest_build, "(1x,f8.3)", nan_with_payload, " *#NAN***"},
         // Cut to w, and exactly five.
-        {"(1x,f3.1)", plus_infinity, " *#I"},
-        {"(1x,f5.1)", minus_infinity, " *#INF"},
-        {"(1x,f1.0)", plus_infinity, " *"},
-    };
-    for (const record_case& c : cases) {
-        EXPECT_EQ(write(arithtest_build, c.list, {c.value}), records({c.record}))
-            << c.list << " " << std::hex << c.value;
-    }
-}
-
-// arithtest2 lays the marker text out as the digits of 0.1#INF x 10^1 with
-// the sign of the value, by the ordinary steps.
-TEST_F(FormattedOutput, MarkerTextLaidOutAsDigitsInArithtest2) {
-    const record_case cases[] = {
-        {"(1x,f8.3)", plus_infinity, "    1.#IN"},
-        {"(1x,f8.3)", minus_infinity, "   -1.#IN"},
-        {"(1x,f8.3)", positive_quiet_nan, "    1.#IN"},
-        {"(1x,f8.3)", negative_indefinite, "   -1.#IN"},
-        {"(1x,f8.3)", nan_with_payload, "    1.#NA"},
+        {&arithtest_build, "(1x,f3.1)", plus_infinity, " *#I"},
+        {&arithtest_build, "(1x,f5.1)", minus_infinity, " *#INF"},
+        {&arithtest_build, "(1x,f1.0)", plus_infinity, " *"},
+        {&arithtest2_build, "(1x,f8.3)", plus_infinity, "    1.#IN"},
+        {&arithtest2_build, "(1x,f8.3)", minus_infinity, "   -1.#IN"},
+        {&arithtest2_build, "(1x,f8.3)", positive_quiet_nan, "    1.#IN"},
+        {&arithtest2_build, "(1x,f8.3)", negative_indefinite, "   -1.#IN"},
+        {&arithtest2_build, "(1x,f8.3)", nan_with_payload, "    1.#NA"},
         // Fewer places than the marker has: cut, never rounded.
-        {"(1x,f8.0)", plus_infinity, "       1."}, // 7 blanks
-        {"(1x,f3.1)", plus_infinity, " 1.#"},
+        {&arithtest2_build, "(1x,f8.0)", plus_infinity, "       1."}, // 7 blanks
+        {&arithtest2_build, "(1x,f3.1)", plus_infinity, " 1.#"},
         // More places: the marker, then zeros.
-        {"(1x,f10.5)", plus_infinity, "    1.#INF0"},
-        {"(1x,f4.3)", minus_infinity, " ****"},
+        {&arithtest2_build, "(1x,f10.5)", plus_infinity, "    1.#INF0"},
+        {&arithtest2_build, "(1x,f4.3)", minus_infinity, " ****"},
     };
-    for (const record_case& c : cases) {
-        EXPECT_EQ(write(arithtest2_build, c.list, {c.value}), records({c.record}))
-            << c.list << " " << std::hex << c.value;
+    for (const marker_case& c : cases) {
+        EXPECT_EQ(write(*c.build, c.list, {c.value}), records({c.record}))
+            << c.build->name << " " << c.list << " " << std::hex << c.value;
     }
 }
 
@@ -380,6 +381,46 @@ TEST(FormattedOutputDeathTest, UnformattedUnitFailsWith1231) {
                     "^\r\n\\? Error: Operation error in file USER\r\n"
                     "  Error Code 1231, Status  0003\r\nPC = ")
             << build->name;
+    }
+}
+
+// A statement that names another unit than 0, the console, or asks for
+// another transfer than output (direction or options 0) finds no unit open
+// for it: error 1231 with category 3, the report on the console unit.
+struct unit_case {
+    const char* what;
+    void (*begin)();
+};
+
+const unit_case* running_unit_case = nullptr;
+
+void begin_to_stderr_instead() {
+    test_support::write_console_to_stderr();
+    record_guard();
+    running_unit_case->begin();
+    std::fputs("begin returned", stderr);
+}
+
+TEST(FormattedOutputDeathTest, AnotherUnitOrDirectionFailsWith1231) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static constexpr char list[] = "(1x,f8.3)";
+    const unit_case cases[] = {
+        {"formatted, unit 1", [] { formatted_write_begin(1, 0, 32767, list, sizeof list - 1); }},
+        {"formatted, unit -1", [] { formatted_write_begin(-1, 0, 32767, list, sizeof list - 1); }},
+        {"formatted, direction 1",
+         [] { formatted_write_begin(0, 1, 32767, list, sizeof list - 1); }},
+        {"list, unit 6", [] { list_write_begin(6, 0); }},
+        {"list, options 1", [] { list_write_begin(0, 1); }},
+    };
+    for (const build_description* build : both_builds) {
+        for (const unit_case& c : cases) {
+            console_capture capture(*build);
+            running_unit_case = &c;
+            EXPECT_EXIT(begin_to_stderr_instead(), ::testing::ExitedWithCode(1),
+                        "^\r\n\\? Error: Operation error in file USER\r\n"
+                        "  Error Code 1231, Status  0003\r\nPC = ")
+                << build->name << " " << c.what;
+        }
     }
 }
 

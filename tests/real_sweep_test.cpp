@@ -31,6 +31,7 @@
 #include "realops/real.hpp"
 #include "support/capture.hpp"
 #include "support/long_run.hpp"
+#include "support/marker_names.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ARITH_SWEEP_SANITIZED 1
@@ -106,7 +107,7 @@ struct value_facts {
     bool finite;
     bool zero;
     int decimal_exponent; // E with 10^(E-1) <= |value| < 10^E
-    const char* marker;   // for an infinity or NaN: "#INF", "#IND" or "#NAN"
+    std::string marker;   // for an infinity or NaN: "#INF", "#IND" or "#NAN"
 };
 
 // The doubles nearest 10^j. A single is never strictly between 10^j and the
@@ -137,19 +138,10 @@ value_facts facts_of(std::uint32_t bits, const build_description& build) {
     f.value = static_cast<double>(std::bit_cast<float>(bits));
     f.negative = (bits & 0x80000000u) != 0;
     const std::uint32_t field = (bits >> 23) & 0xFFu;
-    const std::uint32_t fraction = bits & 0x7FFFFFu;
     f.finite = field != 0xFF;
     f.zero = (bits & 0x7FFFFFFFu) == 0;
     if (!f.finite) {
-        // Infinity: no fraction. The indefinite name goes to the quiet NaN
-        // without payload; one build gives it only to the negative one.
-        if (fraction == 0) {
-            f.marker = "#INF";
-        } else if (fraction == 0x400000u && (f.negative || !build.ind_needs_sign)) {
-            f.marker = "#IND";
-        } else {
-            f.marker = "#NAN";
-        }
+        f.marker = std::string("#") + test_support::marker_name_of_single(bits, build);
         return f;
     }
     if (!f.zero) {

@@ -129,8 +129,9 @@ done
 [ "$regenerate" = 0 ] || dir_of[x86-64]=$native_dir
 
 # Step 1: the builds. The native one (for --regenerate) is the ordinary
-# release build; each target's has no tests, only the three programs. The targets build side by
-# side, sharing the processors.
+# release build; each target's has no tests, only the three programs and
+# the digest tool (for compare_slices.sh). The targets build side by side,
+# sharing the processors.
 if [ "$build" = 1 ]; then
   cd "$root"
   per_build=$(((jobs + ${#targets[@]} - 1) / ${#targets[@]}))

@@ -140,9 +140,9 @@ class uint128_pair {
             return q;
         };
         std::uint64_t upper = shift == 0 ? left : (left << shift) | (n.low_ >> (64 - shift));
-        const std::uint64_t low = n.low_ << shift;
-        const std::uint64_t q1 = digit(upper, low >> 32);
-        const std::uint64_t q0 = digit(upper, low & 0xFFFFFFFFu);
+        const std::uint64_t shifted_low = n.low_ << shift;
+        const std::uint64_t q1 = digit(upper, shifted_low >> 32);
+        const std::uint64_t q0 = digit(upper, shifted_low & 0xFFFFFFFFu);
         remainder = upper >> shift;
         return {quotient_high, q1 << 32 | q0};
     }

@@ -29,9 +29,7 @@ std::uintptr_t statement_frame = 0;
 // frame need no copy: a statement is named only between run-time calls, so
 // what was named when the outermost call began is still what is named while
 // it runs. The words are worked out only when a report asks for them, so
-// that the many calls that end well pay for one store. The plain form, a
-// snapshot of the statement's words and frame with the entry frame at each
-// outermost entry, costs about 0.5 ns a statement of one item more.
+// that the many calls that end well pay for one store.
 using call_context_detail::entry_frame;
 
 std::uintptr_t frame_address(const void* frame) {

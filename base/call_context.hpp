@@ -56,21 +56,14 @@ void record_call_context();
 // context on entry. Every statement passes through several of these, so the
 // scope keeps no state of its own: a count of the open calls, raised on
 // entry and lowered on return, tells the outermost one, and the context is
-// recorded only when the count leaves zero. The plain form, a flag read on
-// entry and kept in the object (`outermost_ = !recorded;` and, on return,
-// `if (outermost_) recorded = false;`), holds that flag across the whole
-// operation; the count is about 1 ns a statement of one item faster (three
-// scopes), 2 to 3 percent of it.
+// recorded only when the count leaves zero.
 class call_scope {
   public:
     call_scope() {
         if (call_context_detail::open_calls++ == 0) {
             // The frame of the operation this scope is in, where the
             // constructor is inlined into it (in an unoptimised build its
-            // own frame, a fixed distance below). The plain form, a call of an
-            // out-of-line recorder that measures its own frame, costs
-            // about 1 ns a statement of one item more (39.7 against 38 to
-            // 38.7 ns): three calls.
+            // own frame, a fixed distance below).
             ARITH_CURRENT_FRAME(frame);
             call_context_detail::entry_frame = reinterpret_cast<std::uintptr_t>(frame);
         }

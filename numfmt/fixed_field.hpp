@@ -45,12 +45,12 @@ struct short_fixed_text {
 // text is what the plain steps and the layout would give, with the blanks
 // before it (w - length) left to the caller.
 //
-// The plain steps round the characters of the record (a loop over trailing
-// nines, another over trailing zeros) and lay the positions out one by one
-// or in a scratch area; here the first eight digits are rounded as lanes of
-// a word in one addition and the text is put together in a register. An
-// F8.3 statement of one item took about 44.8 ns the plain way, 40.3 ns this
-// way.
+// The plain steps, which the caller takes for every field that is `other`,
+// round the characters of the record (a loop over trailing nines, another
+// over trailing zeros) and lay the positions out; here the first eight
+// digits are rounded as lanes of a word in one addition and the text is put
+// together in a register. It takes every F8.3 field of a number, and every
+// field of a width of at most 8; the benchmark's F8.3 rows show what it buys.
 short_fixed_text short_fixed_field(const decimal_digits& record, std::int32_t w, std::int32_t d,
                                    std::int32_t capacity);
 

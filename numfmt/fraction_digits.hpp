@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "numfmt/sixteen_digits.hpp"
 #include "realops/uint128.hpp"
 
 namespace arith {
@@ -29,30 +28,23 @@ constexpr std::uint64_t scaled_floor(uint128 fraction, std::uint64_t scale) {
 
 } // namespace fraction_detail
 
-// floor(fraction * 10^16 / 2^124), below 10^16 for a fraction below 2^124:
-// the sixteen digits of repeated multiplication by ten, in one product.
-constexpr std::uint64_t sixteen_digits_of_fraction(uint128 fraction) {
-    return fraction_detail::scaled_floor(fraction, 10000000000000000ull);
-}
-
 // The sixteen digits as their first eight and last eight, each below 10^8.
-struct eight_digit_halves {
+struct sixteen_digit_halves {
     std::uint32_t first;
     std::uint32_t last;
 };
 
-// The same sixteen digits split in two. The first eight are
-// floor(fraction * 10^8 / 2^124), by a product of their own made alongside
-// that of the sixteen (a floor of a floor divided by 10^8 is the floor of the
-// whole divided by it), so that neither half waits for a division of the
-// sixteen. The plain split divides:
-//     first = sixteen_digits_of_fraction(fraction) / 10^8
-//     last = sixteen_digits_of_fraction(fraction) % 10^8
-constexpr eight_digit_halves split_sixteen_digits_of_fraction(uint128 fraction) {
-    const std::uint64_t all = sixteen_digits_of_fraction(fraction);
-    const std::uint64_t first = fraction_detail::scaled_floor(fraction, eight_digit_split);
+// The sixteen digits of repeated multiplication by ten, from two products
+// that do not wait for each other: the first eight are
+// floor(fraction * 10^8 / 2^124), all sixteen floor(fraction * 10^16 /
+// 2^124), below 10^16 for a fraction below 2^124, and the last eight what
+// the sixteen hold beyond the first eight (a floor of a floor divided by
+// 10^8 is the floor of the whole divided by it).
+constexpr sixteen_digit_halves sixteen_digits_of_fraction(uint128 fraction) {
+    const std::uint64_t all = fraction_detail::scaled_floor(fraction, 10000000000000000ull);
+    const std::uint64_t first = fraction_detail::scaled_floor(fraction, 100000000ull);
     return {static_cast<std::uint32_t>(first),
-            static_cast<std::uint32_t>(all - first * eight_digit_split)};
+            static_cast<std::uint32_t>(all - first * 100000000ull)};
 }
 
 } // namespace arith

@@ -87,10 +87,11 @@ std::int32_t measure_body(const decimal_digits& record, const field_request& req
 // in `area`: "0" everywhere, and the first 16 digits of the record, those
 // from `taken` on made "0", laid in after the leading zeros. Writes up to
 // 2 * fast_positions + 1 characters at `cursor`; those past the point and
-// the positions after it are scratch. The positions one at a time (the
-// plain loop in write_body) cost about 10 ns more in a list item, which has
-// eight positions or more: the loop's end and the choice in every position
-// follow the value.
+// the positions after it are scratch. It takes every field of at most
+// fast_positions positions built in a record with room past it, every
+// list-directed item among them; the others take the positions one at a
+// time (the loop in write_body), whose end and whose choice in every
+// position follow the value. The benchmark's list rows show what it buys.
 void put_positions_at_once(const decimal_digits& record, std::int32_t before, std::int32_t zeros,
                            std::int32_t taken, char* cursor) {
     char area[3 * fast_positions];
@@ -193,8 +194,8 @@ bool layout_number_field_in(const decimal_digits& record, const field_request& r
     const bool scratch = static_cast<std::size_t>(request.width) + body_scratch <= room;
     if (scratch && blanks <= 16) {
         // Sixteen blanks at once, the body over those past its blanks: the
-        // count of blanks follows the value, and a store of one size needs
-        // no choice among the sizes of fill_bytes.
+        // count of blanks follows the value, and a store of one fixed size
+        // is a pair of word stores where fill_bytes of that count is a call.
         std::memset(out, ' ', 16);
     } else {
         fill_bytes(out, static_cast<std::size_t>(blanks), ' ');

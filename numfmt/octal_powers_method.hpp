@@ -15,11 +15,7 @@ std::int32_t octal_powers_exponent_estimate(std::uint32_t biased_exponent, std::
 
 // Sets count, digits and exponent (at most 16 digits, first non-zero, no
 // trailing zero) from the pattern of a finite non-zero double; the sign bit is
-// ignored and `out.sign` is left alone. Ordinary magnitudes take a straight
-// path through the steps; the result is always that of the plain steps.
+// ignored and `out.sign` is left alone.
 void octal_powers_digits(std::uint64_t bits, decimal_digits& out);
-
-// The same by the plain steps for every magnitude.
-void octal_powers_digits_plain(std::uint64_t bits, decimal_digits& out);
 
 } // namespace arith

@@ -1,6 +1,7 @@
 #include "numfmt/powers_of_ten.hpp"
 
 #include <array>
+#include <iterator>
 
 #include "base/bit_layout.hpp"
 #include "realops/ordinary_product.hpp"
@@ -10,20 +11,40 @@ namespace arith {
 namespace {
 
 // Each entry: the power, then significand and sign/exponent of the nearest
-// extended value. Up to 10^27 the values are exact.
+// extended value.
+
+// 10^1 .. 10^27, each exact: 5^27 is below 2^64. The octal places and the
+// scaling powers take theirs from here.
+constexpr power_of_ten exact[] = {
+    {1, {0xA000000000000000, 0x4002}},  {2, {0xC800000000000000, 0x4005}},
+    {3, {0xFA00000000000000, 0x4008}},  {4, {0x9C40000000000000, 0x400C}},
+    {5, {0xC350000000000000, 0x400F}},  {6, {0xF424000000000000, 0x4012}},
+    {7, {0x9896800000000000, 0x4016}},  {8, {0xBEBC200000000000, 0x4019}},
+    {9, {0xEE6B280000000000, 0x401C}},  {10, {0x9502F90000000000, 0x4020}},
+    {11, {0xBA43B74000000000, 0x4023}}, {12, {0xE8D4A51000000000, 0x4026}},
+    {13, {0x9184E72A00000000, 0x402A}}, {14, {0xB5E620F480000000, 0x402D}},
+    {15, {0xE35FA931A0000000, 0x4030}}, {16, {0x8E1BC9BF04000000, 0x4034}},
+    {17, {0xB1A2BC2EC5000000, 0x4037}}, {18, {0xDE0B6B3A76400000, 0x403A}},
+    {19, {0x8AC7230489E80000, 0x403E}}, {20, {0xAD78EBC5AC620000, 0x4041}},
+    {21, {0xD8D726B7177A8000, 0x4044}}, {22, {0x878678326EAC9000, 0x4048}},
+    {23, {0xA968163F0A57B400, 0x404B}}, {24, {0xD3C21BCECCEDA100, 0x404E}},
+    {25, {0x84595161401484A0, 0x4052}}, {26, {0xA56FA5B99019A5C8, 0x4055}},
+    {27, {0xCECB8F27F4200F3A, 0x4058}},
+};
+
 constexpr power_of_ten upward[] = {
     // Place 0: 10^1 .. 10^7.
-    {1, {0xA000000000000000, 0x4002}},
-    {2, {0xC800000000000000, 0x4005}},
-    {3, {0xFA00000000000000, 0x4008}},
-    {4, {0x9C40000000000000, 0x400C}},
-    {5, {0xC350000000000000, 0x400F}},
-    {6, {0xF424000000000000, 0x4012}},
-    {7, {0x9896800000000000, 0x4016}},
+    exact[0],
+    exact[1],
+    exact[2],
+    exact[3],
+    exact[4],
+    exact[5],
+    exact[6],
     // Place 1: 10^8 .. 10^56.
-    {8, {0xBEBC200000000000, 0x4019}},
-    {16, {0x8E1BC9BF04000000, 0x4034}},
-    {24, {0xD3C21BCECCEDA100, 0x404E}},
+    exact[7],
+    exact[15],
+    exact[23],
     {32, {0x9DC5ADA82B70B59E, 0x4069}},
     {40, {0xEB194F8E1AE525FD, 0x4083}},
     {48, {0xAF298D050E4395D7, 0x409E}},
@@ -60,39 +81,39 @@ constexpr power_of_ten downward[] = {
     {-256, {0xC0314325637A193A, 0x3CAC}},
 };
 
-constexpr power_of_ten greedy[] = {
-    {206, {0x9F79A169BD203E41, 0x42AB}}, {108, {0xDA01EE641A708DEA, 0x4165}},
-    {55, {0xD0CF4B50CFE20766, 0x40B5}},  {27, {0xCECB8F27F4200F3A, 0x4058}},
-    {26, {0xA56FA5B99019A5C8, 0x4055}},  {25, {0x84595161401484A0, 0x4052}},
-    {24, {0xD3C21BCECCEDA100, 0x404E}},  {23, {0xA968163F0A57B400, 0x404B}},
-    {22, {0x878678326EAC9000, 0x4048}},  {21, {0xD8D726B7177A8000, 0x4044}},
-    {20, {0xAD78EBC5AC620000, 0x4041}},  {19, {0x8AC7230489E80000, 0x403E}},
-    {18, {0xDE0B6B3A76400000, 0x403A}},  {17, {0xB1A2BC2EC5000000, 0x4037}},
-    {16, {0x8E1BC9BF04000000, 0x4034}},  {15, {0xE35FA931A0000000, 0x4030}},
-    {14, {0xB5E620F480000000, 0x402D}},  {13, {0x9184E72A00000000, 0x402A}},
-    {12, {0xE8D4A51000000000, 0x4026}},  {11, {0xBA43B74000000000, 0x4023}},
-    {10, {0x9502F90000000000, 0x4020}},  {9, {0xEE6B280000000000, 0x401C}},
-    {8, {0xBEBC200000000000, 0x4019}},   {7, {0x9896800000000000, 0x4016}},
-    {6, {0xF424000000000000, 0x4012}},   {5, {0xC350000000000000, 0x400F}},
-    {4, {0x9C40000000000000, 0x400C}},   {3, {0xFA00000000000000, 0x4008}},
-    {2, {0xC800000000000000, 0x4005}},   {1, {0xA000000000000000, 0x4002}},
+// The factors of the scaling powers above 10^27, largest first.
+constexpr power_of_ten large_factors[] = {
+    {206, {0x9F79A169BD203E41, 0x42AB}},
+    {108, {0xDA01EE641A708DEA, 0x4165}},
+    {55, {0xD0CF4B50CFE20766, 0x40B5}},
 };
 
-// The greedy products. Every one is an ordinary product (normal operands, a
-// result near 10^0 to 10^399), for which the inline form gives the value of
-// extended_multiply and can be worked out at compile time.
+// One factor of a greedy product: taken when it still fits into what is
+// left of the power.
+constexpr extended take_factor(extended product, const power_of_ten& factor, std::size_t& rest) {
+    const auto power = static_cast<std::size_t>(factor.power);
+    if (power > rest) {
+        return product;
+    }
+    rest -= power;
+    return ordinary_product(product, factor.value);
+}
+
+// The greedy products: 10^206, 10^108, 10^55, then 10^27 down to 10^1, each
+// taken once when it still fits. Every one is an ordinary product (normal
+// operands, a result near 10^0 to 10^399), for which the inline form gives
+// the value of extended_multiply and can be worked out at compile time.
 constexpr std::array<extended, scaling_power_count> make_scaling_powers() {
     std::array<extended, scaling_power_count> products{};
     for (std::size_t m = 0; m < scaling_power_count; ++m) {
         extended product{extended_layout::integer_bit,
                          extended_layout::pack(false, extended_layout::bias)};
         std::size_t rest = m;
-        for (const power_of_ten& entry : greedy) {
-            const auto power = static_cast<std::size_t>(entry.power);
-            if (power <= rest) {
-                product = ordinary_product(product, entry.value);
-                rest -= power;
-            }
+        for (const power_of_ten& factor : large_factors) {
+            product = take_factor(product, factor, rest);
+        }
+        for (std::size_t index = std::size(exact); index-- > 0;) {
+            product = take_factor(product, exact[index], rest);
         }
         products[m] = product;
     }
@@ -101,28 +122,7 @@ constexpr std::array<extended, scaling_power_count> make_scaling_powers() {
 
 constexpr std::array<extended, scaling_power_count> scaling = make_scaling_powers();
 
-// 0.30102999566398119521 lies 0.42 of a unit above this value, so it is the
-// nearest; log10(2) itself lies 0.56 above it and would round one unit up
-// (...F799). Over every binary exponent of a double and its subnormals the
-// two give the same rounded decimal exponent estimate.
-constexpr extended log10_of_2{0x9A209A84FBCFF798, 0x3FFD};
-
 } // namespace
-
-bool octal_place_power(int place, int digit, bool reciprocal, extended& out) {
-    if (place < 0 || digit < 1 || digit > static_cast<int>(octal_digits_per_place)) {
-        return false;
-    }
-    const std::span<const power_of_ten> table = reciprocal ? std::span<const power_of_ten>{downward}
-                                                           : std::span<const power_of_ten>{upward};
-    const std::int64_t index =
-        std::int64_t{place} * static_cast<std::int64_t>(octal_digits_per_place) + (digit - 1);
-    if (index >= static_cast<std::int64_t>(table.size())) {
-        return false;
-    }
-    out = table[static_cast<std::size_t>(index)].value;
-    return true;
-}
 
 std::span<const power_of_ten> octal_upward_powers() {
     return upward;
@@ -130,18 +130,12 @@ std::span<const power_of_ten> octal_upward_powers() {
 std::span<const power_of_ten> octal_downward_powers() {
     return downward;
 }
-std::span<const power_of_ten> greedy_power_table() {
-    return greedy;
-}
 std::span<const extended> scaling_powers() {
     return scaling;
 }
 
 extended nearest_one_tenth() {
     return downward[0].value;
-}
-extended nearest_log10_of_2() {
-    return log10_of_2;
 }
 
 } // namespace arith

@@ -21,17 +21,11 @@ void round_digits(decimal_digits& record, int n) {
             return;
         }
         // The digits are cut to the first n; "5" to "9" raise them by one
-        // unit in the last place. Whether they are raised follows the value,
-        // so the usual raise, a last kept digit below "9" that grows by one,
-        // is an addition of 0 or 1 rather than a branch. Only trailing nines,
-        // which turn into zeros (dropped) and carry into the digit before
-        // them, or no kept digit at all, take the loop.
+        // unit in the last place: trailing nines turn into zeros (dropped)
+        // and carry into the digit before them, and with no digit left
+        // (nothing kept, or nines only) the raise is "1" one place up.
         count = n;
-        const bool up = decider >= '5';
-        const char last = record.digits[n > 0 ? n - 1 : 0];
-        const auto carries = static_cast<unsigned>(up) &
-                             (static_cast<unsigned>(n == 0) | static_cast<unsigned>(last == '9'));
-        if (carries != 0) {
+        if (decider >= '5') {
             while (count > 0 && record.digits[count - 1] == '9') {
                 --count;
             }
@@ -42,8 +36,6 @@ void round_digits(decimal_digits& record, int n) {
             } else {
                 ++record.digits[count - 1];
             }
-        } else if (n > 0) {
-            record.digits[n - 1] = static_cast<char>(last + (up ? 1 : 0));
         }
     }
 

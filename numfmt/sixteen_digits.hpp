@@ -27,36 +27,19 @@ constexpr std::uint64_t eight_digit_lanes(std::uint32_t value) {
 // The sixteen digits split at eight: the first eight are value / 10^8.
 inline constexpr std::uint64_t eight_digit_split = 100000000ull;
 
-// Writes the sixteen digits of `value` (below 10^16, leading zeros kept) at
-// `out` and returns how many of them are left when the trailing zeros are
-// dropped, at least 1. In a word of digit lanes the last digit is the
-// highest byte, so the trailing zeros are the word's leading zero bytes.
-//
-// The plain form, a pair of digits from a table at a time and a loop over
-// the trailing zeros, makes a conversion about 5 ns slower:
-//     put_eight_digits(value / 10^8, out);
-//     put_eight_digits(value % 10^8, out + 8);
-//     int count = 16;
-//     while (count > 1 && out[count - 1] == '0') --count;
-inline int put_sixteen_digits(std::uint64_t value, char* out);
-
-// The same for the sixteen digits split in two: `upper` the first eight and
-// `lower` the last eight, each below 10^8. The text words put the bytes in
-// order on a host of either byte order, and the count is worked out from
-// the lanes' values, so it is the same on every host.
-inline int put_sixteen_digits_of(std::uint32_t upper, std::uint32_t lower, char* out) {
+// Writes the sixteen digits whose first eight are `upper` and last eight
+// `lower` (each below 10^8, leading zeros kept) at `out` and returns how
+// many of them are left when the trailing zeros are dropped, at least 1.
+// The text words put the bytes in order on a host of either byte order; in
+// a word of digit lanes the last digit is the highest byte, so the trailing
+// zeros are the word's leading zero bytes, counted from the lanes' values
+// alike on every host.
+inline int put_sixteen_digits(std::uint32_t upper, std::uint32_t lower, char* out) {
     const std::uint64_t first = eight_digit_lanes(upper);
     const std::uint64_t second = eight_digit_lanes(lower);
     store_text_word(out, first | zero_word);
     store_text_word(out + 8, second | zero_word);
-    const int count =
-        second != 0 ? 16 - std::countl_zero(second) / 8 : 8 - std::countl_zero(first | 1u) / 8;
-    return count;
-}
-
-inline int put_sixteen_digits(std::uint64_t value, char* out) {
-    return put_sixteen_digits_of(static_cast<std::uint32_t>(value / eight_digit_split),
-                                 static_cast<std::uint32_t>(value % eight_digit_split), out);
+    return second != 0 ? 16 - std::countl_zero(second) / 8 : 8 - std::countl_zero(first | 1u) / 8;
 }
 
 } // namespace arith

@@ -46,16 +46,4 @@ extended extended_add(extended a, extended b, unsigned& flags);
 // (underflow when tiny and inexact).
 std::uint32_t extended_to_real(extended value, unsigned& flags);
 
-// Rounds a finite non-negative value below 2^64 to an integer, to nearest,
-// ties to even.
-std::uint64_t extended_to_u64(extended value);
-
-// -1, 0 or 1 for finite values (+0 equals -0).
-int extended_compare(extended a, extended b);
-
-// Classification.
-bool extended_is_nan(extended value);
-bool extended_is_infinity(extended value);
-bool extended_is_zero(extended value);
-
 } // namespace arith

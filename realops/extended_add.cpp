@@ -13,10 +13,11 @@ using namespace ext_detail;
 // pseudo-denormal into the normal of the same value, as the coprocessor does.
 extended repack(extended value, unsigned& flags) {
     const unpacked u = unpack_finite(value);
-    return round_to_extended(u.negative, u.exponent, static_cast<u128>(u.significand) << 64, flags);
+    return round_to_extended(u.negative, u.exponent, static_cast<uint128>(u.significand) << 64,
+                             flags);
 }
 
-int leading_zeros(u128 value) {
+int leading_zeros(uint128 value) {
     const auto high = static_cast<std::uint64_t>(value >> 64);
     return high != 0 ? std::countl_zero(high)
                      : 64 + std::countl_zero(static_cast<std::uint64_t>(value));
@@ -71,14 +72,14 @@ extended extended_add(extended a, extended b, unsigned& flags) {
         big = small;
         small = t;
     }
-    const u128 big_bits = static_cast<u128>(big.significand) << 63;
-    const u128 small_bits =
-        shift_right_jam(static_cast<u128>(small.significand) << 63,
+    const uint128 big_bits = static_cast<uint128>(big.significand) << 63;
+    const uint128 small_bits =
+        shift_right_jam(static_cast<uint128>(small.significand) << 63,
                         static_cast<std::uint32_t>(big.exponent - small.exponent));
 
     // Step 6: same signs add; a carry moves the leading one up to bit 127.
     if (big.negative == small.negative) {
-        u128 sum = big_bits + small_bits;
+        uint128 sum = big_bits + small_bits;
         std::int32_t exponent = big.exponent;
         if ((sum >> 127) != 0) {
             ++exponent;
@@ -91,7 +92,7 @@ extended extended_add(extended a, extended b, unsigned& flags) {
     // Step 7: opposite signs subtract the smaller magnitude; an exact
     // cancellation is +0 (round to nearest). The result takes the sign of the
     // larger magnitude and is normalised up to bit 127.
-    const u128 difference = big_bits - small_bits;
+    const uint128 difference = big_bits - small_bits;
     if (difference == 0) {
         return pack_zero(false);
     }

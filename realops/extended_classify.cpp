@@ -53,18 +53,4 @@ extended pack_infinity(bool negative) {
 
 } // namespace ext_detail
 
-bool extended_is_nan(extended value) {
-    // Pseudo-NaNs (integer bit clear) count as NaNs too: they are not numbers.
-    return extended_layout::exponent(value.sign_exponent) == extended_layout::exponent_all_ones &&
-           (value.significand & ~extended_layout::integer_bit) != 0;
-}
-
-bool extended_is_infinity(extended value) {
-    return ext_detail::classify(value) == ext_detail::operand_class::infinity;
-}
-
-bool extended_is_zero(extended value) {
-    return ext_detail::classify(value) == ext_detail::operand_class::zero;
-}
-
 } // namespace arith

@@ -52,11 +52,11 @@ extended extended_divide(extended dividend, extended divisor, unsigned& flags) {
     // Step 5: divide the significands. (a * 2^64) / b lies in (2^63, 2^65).
     const unpacked ua = unpack_finite(dividend);
     const unpacked ub = unpack_finite(divisor);
-    const u128 numerator = static_cast<u128>(ua.significand) << 64;
+    const uint128 numerator = static_cast<uint128>(ua.significand) << 64;
     std::uint64_t remainder = 0;
-    const u128 quotient = divide_with_remainder(numerator, ub.significand, remainder);
+    const uint128 quotient = divide_with_remainder(numerator, ub.significand, remainder);
     std::int32_t exponent = ua.exponent - ub.exponent + extended_layout::bias;
-    u128 significand = 0;
+    uint128 significand = 0;
     if ((quotient >> 64) != 0) {
         // 65 quotient bits: enough for the 64 kept and the rounding bit; the
         // remainder says whether anything lies below.
@@ -65,9 +65,9 @@ extended extended_divide(extended dividend, extended divisor, unsigned& flags) {
         // 64 quotient bits: take 64 more from the remainder (below the
         // divisor, so the shifted division fits).
         --exponent;
-        const u128 next = static_cast<u128>(remainder) << 64;
+        const uint128 next = static_cast<uint128>(remainder) << 64;
         std::uint64_t left = 0;
-        const u128 more = divide_with_remainder(next, ub.significand, left);
+        const uint128 more = divide_with_remainder(next, ub.significand, left);
         const bool lost = left != 0;
         significand = (quotient << 64) | more | (lost ? 1u : 0u);
     }

@@ -12,8 +12,6 @@
 
 namespace arith::ext_detail {
 
-using u128 = uint128;
-
 // The result of an invalid operation: negative, quiet, significand 1.1000...
 inline constexpr extended indefinite{
     extended_layout::integer_bit | extended_layout::quiet_bit,
@@ -64,7 +62,7 @@ extended pack_infinity(bool negative);
 // Right shifts that fold every bit shifted out into bit 0 ("sticky"), so
 // that rounding still sees an inexact value as inexact.
 std::uint64_t shift_right_jam(std::uint64_t value, std::uint32_t count);
-u128 shift_right_jam(u128 value, std::uint32_t count);
+uint128 shift_right_jam(uint128 value, std::uint32_t count);
 
 // The exact product of two significands with bit 63 set, which lies in
 // [2^126, 2^128), with its leading one brought to bit 127: `high` and `low`
@@ -80,7 +78,7 @@ struct significand_product {
 };
 
 constexpr significand_product multiply_significands(std::uint64_t a, std::uint64_t b) {
-    const u128 product = static_cast<u128>(a) * b;
+    const uint128 product = static_cast<uint128>(a) * b;
     const auto high = static_cast<std::uint64_t>(product >> 64);
     const auto low = static_cast<std::uint64_t>(product);
     const auto carry = static_cast<std::uint32_t>(high >> 63);
@@ -107,7 +105,8 @@ constexpr std::uint64_t round_at_word(std::uint64_t kept, std::uint64_t rest, Ex
 // results become denormals (underflow when tiny and inexact, tininess judged
 // after rounding), results beyond the largest finite value become infinity
 // with overflow.
-extended round_to_extended(bool negative, std::int32_t exponent, u128 significand, unsigned& flags);
+extended round_to_extended(bool negative, std::int32_t exponent, uint128 significand,
+                           unsigned& flags);
 
 // The first check of every binary operation. An unsupported encoding on either side
 // gives the indefinite with invalid; otherwise a NaN on either side gives the

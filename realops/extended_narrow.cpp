@@ -1,5 +1,4 @@
-// Narrowing an extended value: the store into a Real, and the rounding to
-// an unsigned integer.
+// Narrowing an extended value: the store into a Real.
 #include "realops/extended_internal.hpp"
 #include "realops/nearest_even.hpp"
 
@@ -98,39 +97,6 @@ std::uint32_t extended_to_real(extended value, unsigned& flags) {
     }
     return real::pack(negative, static_cast<std::uint32_t>(exponent),
                       static_cast<std::uint32_t>(kept) & real::fraction_mask);
-}
-
-namespace {
-
-// Any other encoding. Outside the precondition the result is merely sane:
-// negative values and NaNs give 0, values from 2^64 up give the largest
-// integer. Not inlined, so that the common case below stays a short call
-// that saves no registers.
-[[gnu::noinline]] std::uint64_t to_u64_any(extended value) {
-    const operand_class value_class = ext_detail::classify(value);
-    if (value_class == operand_class::zero || ext_detail::is_negative(value) ||
-        ext_detail::is_nan_class(value_class) || value_class == operand_class::unsupported) {
-        return 0;
-    }
-    if (value_class == operand_class::infinity) {
-        return ~0ull;
-    }
-    const ext_detail::unpacked u = ext_detail::unpack_finite(value);
-    return nearest_integer(u.significand, u.exponent - extended_layout::bias);
-}
-
-} // namespace
-
-std::uint64_t extended_to_u64(extended value) {
-    // A positive normal value, the case the precondition asks for: no class
-    // to resolve.
-    const unsigned sign_exponent = value.sign_exponent;
-    if (sign_exponent - 1u < extended_layout::exponent_all_ones - 1u &&
-        (value.significand & extended_layout::integer_bit) != 0) {
-        return nearest_integer(value.significand,
-                               static_cast<std::int32_t>(sign_exponent) - extended_layout::bias);
-    }
-    return to_u64_any(value);
 }
 
 } // namespace arith

@@ -14,7 +14,7 @@ std::uint64_t shift_right_jam(std::uint64_t value, std::uint32_t count) {
     return (value >> count) | (lost ? 1u : 0u);
 }
 
-u128 shift_right_jam(u128 value, std::uint32_t count) {
+uint128 shift_right_jam(uint128 value, std::uint32_t count) {
     if (count == 0) {
         return value;
     }
@@ -25,7 +25,7 @@ u128 shift_right_jam(u128 value, std::uint32_t count) {
     return (value >> count) | (lost ? 1u : 0u);
 }
 
-extended round_to_extended(bool negative, std::int32_t exponent, u128 significand,
+extended round_to_extended(bool negative, std::int32_t exponent, uint128 significand,
                            unsigned& flags) {
     // Step 1: a result below the smallest normal is shifted down to the
     // denormal position first. It is tiny unless rounding it to 64 bits with

@@ -22,10 +22,10 @@ template <typename Layout> extended widen(typename Layout::bits_type bits, unsig
     constexpr int fraction_shift = 63 - Layout::fraction_bits;
 
     // Step 1: zero and the non-numbers.
-    if (exponent == 0 && fraction == 0) {
+    if (exponent == 0 && fraction == 0) [[unlikely]] {
         return ext_detail::pack_zero(negative);
     }
-    if (exponent == Layout::exponent_all_ones) {
+    if (exponent == Layout::exponent_all_ones) [[unlikely]] {
         if (fraction == 0) {
             return ext_detail::pack_infinity(negative);
         }
@@ -43,7 +43,7 @@ template <typename Layout> extended widen(typename Layout::bits_type bits, unsig
     // integer bit and the exponent goes below the format's smallest.
     std::int32_t unbiased = 0;
     std::uint64_t significand = 0;
-    if (exponent == 0) {
+    if (exponent == 0) [[unlikely]] {
         flags |= ext_flag::denormal;
         significand = fraction << fraction_shift;
         const int shift = std::countl_zero(significand);

@@ -33,6 +33,7 @@ class uint128_pair {
         return a.high_ != b.high_ ? a.high_ < b.high_ : a.low_ < b.low_;
     }
     friend constexpr bool operator>(uint128_pair a, uint128_pair b) { return b < a; }
+    friend constexpr bool operator>=(uint128_pair a, uint128_pair b) { return !(a < b); }
 
     friend constexpr uint128_pair operator+(uint128_pair a, uint128_pair b) {
         const std::uint64_t sum_low = a.low_ + b.low_;

@@ -31,6 +31,7 @@
 #include "numfmt/powers_of_ten.hpp"
 #include "realops/extended.hpp"
 #include "support/exact_decimal.hpp"
+#include "support/log10_estimate.hpp"
 #include "support/long_run.hpp"
 #include "support/x87.hpp"
 
@@ -244,7 +245,7 @@ reference_result power_table_on_hardware(std::uint64_t bits) {
 
     // Step 1: the unit's own exponent of the (normalized) long double.
     volatile long double e = static_cast<long double>(std::ilogbl(magnitude));
-    volatile long double log2 = to_long_double(arith::nearest_log10_of_2());
+    volatile long double log2 = to_long_double(arith::test_support::nearest_log10_of_2());
     volatile long double product = e * log2;
     int k = static_cast<int>(std::nearbyintl(product));
     out.estimate = k;
@@ -262,13 +263,10 @@ reference_result power_table_on_hardware(std::uint64_t bits) {
         volatile long double power = 1.0L;
         for (const int p : greedy_powers) {
             if (p <= rest) {
-                long double factor = 0.0L;
-                if (!table_constant(arith::greedy_power_table(), p, factor)) {
-                    out.ok = false;
-                    out.failure = "no constant in the greedy table";
-                    return out;
-                }
-                volatile long double f = factor;
+                // Each factor is the scaling power of its own exponent, which
+                // it makes up alone.
+                volatile long double f =
+                    to_long_double(arith::scaling_powers()[static_cast<std::size_t>(p)]);
                 power = power * f;
                 rest -= p;
             }
@@ -475,7 +473,7 @@ TEST(ConversionHardware, SoftwareDigitsMatchTheUnit) {
                 const int library_estimate =
                     b.build->method == arith::conversion_method::octal_powers
                         ? arith::octal_powers_exponent_estimate(biased, top)
-                        : arith::power_table_exponent_estimate(std::ilogb(std::fabs(value)));
+                        : arith::power_table_integer_estimate(std::ilogb(std::fabs(value)));
                 std::printf("[%s] %016llx (%.17g)\n  library   %s, estimate %d\n  hardware  %s\n",
                             b.build->name, static_cast<unsigned long long>(bits), value,
                             library_text(library).c_str(), library_estimate,

@@ -641,17 +641,58 @@ TEST(ConversionReference, PowerTableEstimateIsTheNearestInteger) {
         return e < 0 ? -magnitude : magnitude;
     };
     for (int e = -1074; e <= 1023; ++e) {
-        const std::int32_t estimate = arith::power_table_exponent_estimate(e);
+        const std::int32_t estimate = arith::power_table_integer_estimate(e);
         ASSERT_EQ(estimate, nearest(short_log, 20, e)) << e;
         ASSERT_EQ(estimate, nearest(long_log, 40, e)) << e;
     }
 }
 
+// |x| compared with 10^q, exactly, for the pattern of a finite non-zero
+// double: -1, 0 or 1.
+int compare_with_power_of_ten(std::uint64_t bits, int q) {
+    const unsigned field = static_cast<unsigned>(bits >> 52) & 0x7FFu;
+    const std::uint64_t fraction = bits & ((1ull << 52) - 1);
+    const std::uint64_t significand = field == 0 ? fraction : fraction | (1ull << 52);
+    const int p = (field == 0 ? 1 : static_cast<int>(field)) - 1075;
+    big_unsigned left(significand);
+    big_unsigned right(1);
+    if (p >= 0) {
+        left.shift_left(static_cast<unsigned>(p));
+    } else {
+        right.shift_left(static_cast<unsigned>(-p));
+    }
+    if (q >= 0) {
+        right = right * big_unsigned::power(10, static_cast<unsigned>(q));
+    } else {
+        left = left * big_unsigned::power(10, static_cast<unsigned>(-q));
+    }
+    return compare(left, right);
+}
+
+// The binary exponent of |x| with its leading bit normalised, as the
+// power-table method takes it from the extended value.
+int binary_exponent(std::uint64_t bits) {
+    const unsigned field = static_cast<unsigned>(bits >> 52) & 0x7FFu;
+    if (field != 0) {
+        return static_cast<int>(field) - 1023;
+    }
+    const std::uint64_t fraction = bits & ((1ull << 52) - 1);
+    int top = 63;
+    while ((fraction >> top) == 0) {
+        --top;
+    }
+    return top - 1074;
+}
+
 TEST(ConversionReference, PowerTableNeedsAtMostOneCorrection) {
-    // The lowest and the highest significand of every binary exponent, and
-    // the doubles next to every power of ten.
+    // The method scales |x| by 10^(18 - k) for its estimate k and takes one
+    // power of ten less when the integer reaches 10^18; it relies on
+    // 10^(k - 1) <= |x| < 10^(k + 1), so that the second scaling lands below
+    // 10^18 and the first is never below 10^17 by more than its rounding.
+    // Checked exactly over the lowest and the highest significand of every
+    // binary exponent and the doubles next to every power of ten, whose
+    // digits are checked against the exact values as well.
     long corrected = 0;
-    long raised = 0;
     std::vector<std::uint64_t> patterns;
     for (unsigned field = 1; field <= 2046; ++field) {
         patterns.push_back(double_from_parts(false, field, 0));
@@ -673,20 +714,21 @@ TEST(ConversionReference, PowerTableNeedsAtMostOneCorrection) {
         }
     }
     run_summary summary;
-    for (std::uint64_t bits : patterns) {
-        arith::decimal_digits record{};
-        arith::power_table_trace trace{};
-        arith::power_table_digits_plain(bits, record, &trace);
-        EXPECT_GE(trace.passes, 1);
-        EXPECT_LE(trace.passes, 2) << std::hex << bits;
-        corrected += trace.passes > 1 ? 1 : 0;
-        raised += trace.raised_to_minimum ? 1 : 0;
+    for (const std::uint64_t bits : patterns) {
+        const std::int32_t k = arith::power_table_integer_estimate(binary_exponent(bits));
+        EXPECT_GE(compare_with_power_of_ten(bits, k - 1), 0) << std::hex << bits;
+        EXPECT_LT(compare_with_power_of_ten(bits, k + 1), 0) << std::hex << bits;
+        corrected += compare_with_power_of_ten(bits, k) >= 0 ? 1 : 0;
         check_pattern(summary, bits);
     }
     EXPECT_EQ(summary.octal.failures, 0);
     EXPECT_EQ(summary.table.failures, 0);
-    std::printf("[ edges      ] %zu patterns: %ld rescaled once, %ld raised to 10^17\n",
-                patterns.size(), corrected, raised);
+    // Both sides of an estimate occur: values below 10^k and values from it
+    // up, which take the second scaling.
+    EXPECT_GT(corrected, 0);
+    EXPECT_LT(corrected, static_cast<long>(patterns.size()));
+    std::printf("[ edges      ] %zu patterns: %ld at or above 10^k, rescaled once\n",
+                patterns.size(), corrected);
     print_tally(summary.octal);
     print_tally(summary.table);
 }

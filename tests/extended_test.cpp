@@ -5,15 +5,23 @@
 
 #include <cstdint>
 #include <iterator>
+#include <random>
+#include <vector>
 
 #include "realops/engine.hpp"
 #include "realops/extended.hpp"
 #include "support/conditions.hpp"
+#include "support/extended_order.hpp"
 #include "support/extended_print.hpp"
 
 namespace arith {
 namespace {
 
+using test_support::extended_compare;
+using test_support::extended_is_infinity;
+using test_support::extended_is_nan;
+using test_support::extended_is_zero;
+using test_support::extended_to_u64;
 using test_support::flags_text;
 
 using namespace test_support::conditions;
@@ -368,6 +376,64 @@ TEST(ExtendedToU64, RoundsToNearestEven) {
     EXPECT_EQ(extended_to_u64(ext(0x403E, top)), top);                   // 2^63
     EXPECT_EQ(extended_to_u64(ext(0x403E, ~0ull)), ~0ull);               // 2^64 - 1
     EXPECT_EQ(extended_to_u64(ext(0x403E, 0x8AC7230489E80000ull)), 10000000000000000000ull);
+}
+
+// A normal value of the given significand (its integer bit set here) and
+// biased exponent.
+extended normal_value(std::uint64_t significand, unsigned biased) {
+    return extended{significand | (1ull << 63), static_cast<std::uint16_t>(biased)};
+}
+
+// The nearest integer to significand * 2^exponent, ties to even, worked out
+// from the definition bit by bit: the reference extended_to_u64 is held against,
+// written apart from the run-time's rounding helpers. The caller
+// keeps the value below 2^64.
+std::uint64_t nearest_by_definition(std::uint64_t significand, int exponent) {
+    if (exponent >= 0) {
+        return significand << static_cast<unsigned>(exponent);
+    }
+    const auto shift = static_cast<unsigned>(-exponent);
+    if (shift > 64) {
+        return 0; // below one half
+    }
+    std::uint64_t integer = shift == 64 ? 0 : significand >> shift;
+    const std::uint64_t below = shift == 64 ? significand : significand & ((1ull << shift) - 1);
+    const std::uint64_t half = 1ull << (shift - 1);
+    if (below > half || (below == half && (integer & 1u) != 0)) {
+        ++integer;
+    }
+    return integer;
+}
+
+TEST(ExtendedToU64, IsTheNearestIntegerByDefinition) {
+    std::vector<extended> values;
+    for (unsigned power = 0; power < 70; ++power) {
+        const unsigned biased = 0x3FFF + power;
+        for (const std::uint64_t significand : {1ull << 63, ~0ull, 0xC000000000000000ull,
+                                                0xA000000000000000ull, 0x8000000000000001ull}) {
+            values.push_back(normal_value(significand, biased));
+        }
+        // Exact halves below the point, with even and odd integer parts.
+        if (power < 63) {
+            const std::uint64_t half = 1ull << (62 - power);
+            values.push_back(normal_value((1ull << 63) | half, biased));
+            values.push_back(normal_value((1ull << 63) | half | (half << 1), biased));
+        }
+    }
+    values.push_back(normal_value(0xC000000000000000, 0x3FFE)); // 0.75
+    values.push_back(normal_value(1ull << 63, 0x3FFE));         // 0.5: to even, 0
+    values.push_back(normal_value(~0ull, 0x3FFD));              // just below 0.5
+    std::mt19937_64 engine(16);
+    for (int i = 0; i < 200000; ++i) {
+        values.push_back(normal_value(engine(), 0x3FFF - 2 + static_cast<unsigned>(engine() % 70)));
+    }
+    for (const extended value : values) {
+        const int power = static_cast<int>(value.sign_exponent & 0x7FFFu) - 0x3FFF;
+        if (power <= 63) {
+            ASSERT_EQ(extended_to_u64(value), nearest_by_definition(value.significand, power - 63))
+                << std::hex << value.significand << " " << value.sign_exponent;
+        }
+    }
 }
 
 TEST(ExtendedCompare, OrdersFiniteValuesWithZerosEqual) {

@@ -1,8 +1,8 @@
-// The fast paths of the number paths against the plain steps they stand in
+// The fast paths of the number paths against the plain forms they stand in
 // for, over seeded values and the edges of each path: the ordinary extended
-// product and integer, the straight paths of both conversion methods, the
-// sixteen digits at once, the rounding to sixteen, the digit positions in
-// whole words and the short F field made in a word.
+// product, the integer estimate of the power-table method, the sixteen
+// digits at once, the digit positions in whole words and the short F field
+// made in a word.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -27,16 +27,13 @@
 #include "support/digit_pairs.hpp"
 #include "support/digit_records.hpp"
 #include "support/fixed_fields.hpp"
+#include "support/log10_estimate.hpp"
 
 namespace {
 
 using arith::extended;
 
 constexpr int seeded_cases = 200000;
-
-std::uint64_t double_bits(double value) {
-    return std::bit_cast<std::uint64_t>(value);
-}
 
 // ---------------------------------------------------------------------------
 // The ordinary product and integer.
@@ -110,130 +107,14 @@ TEST(FastPaths, OrdinaryProductIsExtendedMultiply) {
     }
 }
 
-// The nearest integer to significand * 2^exponent, ties to even, worked out
-// from the definition bit by bit: the reference both integer paths are held
-// against, written apart from the run-time's rounding helpers. The caller
-// keeps the value below 2^64.
-std::uint64_t nearest_by_definition(std::uint64_t significand, int exponent) {
-    if (exponent >= 0) {
-        return significand << static_cast<unsigned>(exponent);
-    }
-    const auto shift = static_cast<unsigned>(-exponent);
-    if (shift > 64) {
-        return 0; // below one half
-    }
-    std::uint64_t integer = shift == 64 ? 0 : significand >> shift;
-    const std::uint64_t below = shift == 64 ? significand : significand & ((1ull << shift) - 1);
-    const std::uint64_t half = 1ull << (shift - 1);
-    if (below > half || (below == half && (integer & 1u) != 0)) {
-        ++integer;
-    }
-    return integer;
-}
-
-TEST(FastPaths, OrdinaryIntegerIsExtendedToU64) {
-    std::vector<extended> values;
-    for (unsigned power = 0; power < 70; ++power) {
-        const unsigned biased = 0x3FFF + power;
-        for (const std::uint64_t significand : {1ull << 63, ~0ull, 0xC000000000000000ull,
-                                                0xA000000000000000ull, 0x8000000000000001ull}) {
-            values.push_back(normal(significand, biased));
-        }
-        // Exact halves below the point, with even and odd integer parts.
-        if (power < 63) {
-            const std::uint64_t half = 1ull << (62 - power);
-            values.push_back(normal((1ull << 63) | half, biased));
-            values.push_back(normal((1ull << 63) | half | (half << 1), biased));
-        }
-    }
-    values.push_back(normal(0xC000000000000000, 0x3FFE)); // 0.75
-    values.push_back(normal(1ull << 63, 0x3FFE));         // 0.5: to even, 0
-    values.push_back(normal(~0ull, 0x3FFD));              // just below 0.5
-    std::mt19937_64 engine(16);
-    for (int i = 0; i < seeded_cases; ++i) {
-        values.push_back(normal(engine(), 0x3FFF - 2 + static_cast<unsigned>(engine() % 70)));
-    }
-    for (const extended value : values) {
-        ASSERT_EQ(arith::ordinary_to_u64(value), arith::extended_to_u64(value))
-            << std::hex << value.significand << " " << value.sign_exponent;
-        const int power = static_cast<int>(value.sign_exponent & 0x7FFFu) - 0x3FFF;
-        if (power <= 63) {
-            ASSERT_EQ(arith::ordinary_to_u64(value),
-                      nearest_by_definition(value.significand, power - 63))
-                << std::hex << value.significand << " " << value.sign_exponent;
-        }
-    }
-}
-
 // ---------------------------------------------------------------------------
-// The straight paths of the conversion methods.
-
-void expect_same_digits(std::uint64_t bits) {
-    arith::decimal_digits fast{};
-    arith::decimal_digits plain{};
-    arith::octal_powers_digits(bits, fast);
-    arith::octal_powers_digits_plain(bits, plain);
-    ASSERT_EQ(arith::test_support::digit_text(fast), arith::test_support::digit_text(plain))
-        << "octal powers " << std::hex << bits;
-    ASSERT_EQ(fast.exponent, plain.exponent) << "octal powers " << std::hex << bits;
-    fast = {};
-    plain = {};
-    arith::power_table_digits(bits, fast);
-    arith::power_table_digits_plain(bits, plain);
-    ASSERT_EQ(arith::test_support::digit_text(fast), arith::test_support::digit_text(plain))
-        << "power table " << std::hex << bits;
-    ASSERT_EQ(fast.exponent, plain.exponent) << "power table " << std::hex << bits;
-}
+// The integer estimate of the power-table method.
 
 TEST(FastPaths, IntegerEstimateIsTheExtendedOne) {
     for (std::int32_t e = -1100; e < 1100; ++e) {
-        ASSERT_EQ(arith::power_table_integer_estimate(e), arith::power_table_exponent_estimate(e))
+        ASSERT_EQ(arith::power_table_integer_estimate(e),
+                  arith::test_support::extended_exponent_estimate(e))
             << e;
-    }
-}
-
-TEST(FastPaths, ConversionMethodsGiveThePlainDigits) {
-    std::vector<std::uint64_t> patterns;
-    // Powers of ten and their neighbours, where the estimates are one too
-    // low and the integers land on 10^17 and 10^18.
-    for (int i = -320; i <= 308; ++i) {
-        const std::string text = "1e" + std::to_string(i);
-        const std::uint64_t bits = double_bits(std::strtod(text.c_str(), nullptr));
-        for (std::uint64_t step = 0; step < 3; ++step) {
-            patterns.push_back(bits - step);
-            patterns.push_back(bits + step);
-        }
-    }
-    // The ends of the ranges: the smallest and largest normal and
-    // subnormal doubles, and every binary exponent at its ends.
-    for (std::uint64_t field = 0; field < 0x7FF; ++field) {
-        patterns.push_back(field << 52);
-        patterns.push_back((field << 52) | ((1ull << 52) - 1));
-        patterns.push_back((field << 52) | 1);
-    }
-    // The singles at the ends of their range and near 10^17, where the
-    // straight path of the power-table method ends.
-    for (const std::uint32_t real : {0x00000001u, 0x007FFFFFu, 0x00800000u, 0x7F7FFFFFu,
-                                     0x5BB1A2BCu, 0x5BB1A2BDu, 0x5C5E0B6Bu, 0x5C5E0B6Cu}) {
-        patterns.push_back(arith::double_bits_from_real(real));
-    }
-    std::mt19937_64 engine(17);
-    for (int i = 0; i < seeded_cases; ++i) {
-        const std::uint64_t bits = engine() & ~(1ull << 63);
-        const std::uint64_t field = (bits >> 52) & 0x7FF;
-        if (field == 0x7FF || bits == 0) {
-            continue;
-        }
-        patterns.push_back(bits);
-        patterns.push_back(
-            arith::double_bits_from_real(static_cast<std::uint32_t>(engine()) & 0x7F7FFFFFu) | 1);
-    }
-    for (const std::uint64_t bits : patterns) {
-        if ((bits & ~(1ull << 63)) == 0 || ((bits >> 52) & 0x7FF) == 0x7FF) {
-            continue;
-        }
-        expect_same_digits(bits);
-        expect_same_digits(bits | (1ull << 63));
     }
 }
 
@@ -274,7 +155,9 @@ TEST(FastPaths, SixteenDigitsAtOnceAreThoseOneByOne) {
         char plain[18];
         std::memset(fast, '7', sizeof fast);
         std::memset(plain, '7', sizeof plain);
-        const int fast_count = arith::put_sixteen_digits(value, fast);
+        const int fast_count =
+            arith::put_sixteen_digits(static_cast<std::uint32_t>(value / 100000000),
+                                      static_cast<std::uint32_t>(value % 100000000), fast);
         arith::test_support::put_eight_digits(static_cast<std::uint32_t>(value / 100000000), plain);
         arith::test_support::put_eight_digits(static_cast<std::uint32_t>(value % 100000000),
                                               plain + 8);
@@ -285,54 +168,6 @@ TEST(FastPaths, SixteenDigitsAtOnceAreThoseOneByOne) {
         ASSERT_EQ(std::string(fast, 18), std::string(plain, 18)) << value;
         ASSERT_EQ(fast_count, plain_count) << value;
     }
-}
-
-// The rounding to sixteen with its halves made apart, against the raised
-// sixteen split afterwards: over the edges of the raise and its carries
-// (last eight of 99999999, all sixteen nines) and seeded integers.
-TEST(FastPaths, RoundedSixteenIsThePlainOne) {
-    constexpr std::uint64_t lowest = 100000000000000000ull; // 10^17
-    constexpr std::uint64_t highest = 999999999999999999ull;
-    std::vector<std::uint64_t> values = {lowest,
-                                         highest,
-                                         highest - 49,
-                                         highest - 50,
-                                         highest - 40,
-                                         123456789999999949ull,
-                                         123456789999999950ull,
-                                         123456789999999999ull,
-                                         123456789000000000ull,
-                                         100000000999999950ull,
-                                         100000000000000049ull,
-                                         500000000000000050ull};
-    std::mt19937_64 engine(16);
-    for (int i = 0; i < seeded_cases; ++i) {
-        std::uint64_t value = lowest + engine() % (highest - lowest + 1);
-        // Now and then last ten digits of nines, near the carry.
-        if (i % 4 == 0) {
-            value = value / 10000000000 * 10000000000 + 9999999900 + engine() % 100;
-        }
-        values.push_back(value);
-    }
-    for (const std::uint64_t value : values) {
-        for (const std::int32_t k : {-5, 0, 17}) {
-            arith::decimal_digits fast{};
-            arith::decimal_digits plain{};
-            std::memset(fast.digits, '7', sizeof fast.digits);
-            std::memset(plain.digits, '7', sizeof plain.digits);
-            arith::put_rounded_sixteen(value, k, fast);
-            arith::put_rounded_sixteen_plain(value, k, plain);
-            ASSERT_EQ(std::string(fast.digits, sizeof fast.digits),
-                      std::string(plain.digits, sizeof plain.digits))
-                << value;
-            ASSERT_EQ(fast.count, plain.count) << value;
-            ASSERT_EQ(fast.exponent, plain.exponent) << value;
-        }
-    }
-    arith::decimal_digits carried{};
-    arith::put_rounded_sixteen(highest, 3, carried);
-    EXPECT_EQ(std::string(carried.digits, carried.count), "1");
-    EXPECT_EQ(carried.exponent, 4);
 }
 
 TEST(FastPaths, EightDigitLanesAreTheDigits) {

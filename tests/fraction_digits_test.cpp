@@ -1,9 +1,9 @@
-// The sixteen digits of a digit fraction split into halves of eight by a
-// product of their own, against the plain division of the sixteen and
-// against repeated multiplication by ten, digit by digit: over the fractions
-// the octal-powers conversion makes (a scaled y from 1/16, below the 0.1 it
-// reaches, up to its digit limit, plus its bias), the fractions on and just below each place
-// where a half or the whole carries, and seeded fractions.
+// The sixteen digits of a digit fraction, by one product, and as they are
+// written, against repeated multiplication by ten, digit by digit: over the
+// fractions the octal-powers conversion makes (a scaled y from 1/16, below
+// the 0.1 it reaches, up to its digit limit, plus its bias), the fractions
+// on and just below each place where the first eight or all sixteen carry,
+// and seeded fractions.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -65,35 +65,30 @@ uint128 least_fraction_leading(std::uint64_t lead, std::uint64_t places) {
     return q * lead + (spill + (places - 1)) / places;
 }
 
-// The split against the plain division of the sixteen and the definition:
-// the halves, the written digits and their count. Empty when all agree, else
-// what differs.
-std::string split_mismatch(uint128 fraction) {
-    const std::uint64_t all = arith::sixteen_digits_of_fraction(fraction);
-    const arith::eight_digit_halves halves = arith::split_sixteen_digits_of_fraction(fraction);
+// The sixteen digits as one integer.
+std::uint64_t sixteen(uint128 fraction) {
+    const arith::sixteen_digit_halves halves = arith::sixteen_digits_of_fraction(fraction);
+    return halves.first * ten_to_8 + halves.last;
+}
+
+// The digits by their products and as written against the definition: the
+// written digits and their count. Empty when all agree, else what differs.
+std::string digits_mismatch(uint128 fraction) {
+    const arith::sixteen_digit_halves halves = arith::sixteen_digits_of_fraction(fraction);
     const std::string wanted = digits_one_at_a_time(fraction);
-    char split[18];
-    char plain[18];
-    std::memset(split, '7', sizeof split);
-    std::memset(plain, '7', sizeof plain);
-    const int split_count = arith::put_sixteen_digits_of(halves.first, halves.last, split);
-    const int plain_count = arith::put_sixteen_digits(all, plain);
+    char written[18];
+    std::memset(written, '7', sizeof written);
+    const int count = arith::put_sixteen_digits(halves.first, halves.last, written);
     int wanted_count = 16;
     while (wanted_count > 1 && wanted[static_cast<std::size_t>(wanted_count - 1)] == '0') {
         --wanted_count;
     }
     std::ostringstream differs;
-    if (halves.first != all / ten_to_8 || halves.last != all % ten_to_8) {
-        differs << "halves " << halves.first << " " << halves.last << ", divided " << all << "; ";
+    if (std::string(written, 18) != wanted + "77") {
+        differs << "written " << std::string(written, 18) << ", one at a time " << wanted << "; ";
     }
-    if (std::string(plain, 16) != wanted) {
-        differs << "sixteen " << std::string(plain, 16) << ", one at a time " << wanted << "; ";
-    }
-    if (std::string(split, 18) != std::string(plain, 18)) {
-        differs << "split writes " << std::string(split, 18) << "; ";
-    }
-    if (split_count != plain_count || split_count != wanted_count) {
-        differs << "counts " << split_count << " " << plain_count << " " << wanted_count << "; ";
+    if (count != wanted_count) {
+        differs << "counts " << count << " " << wanted_count << "; ";
     }
     const std::string text = differs.str();
     return text.empty() ? text : "fraction " + hex(fraction) + ": " + text;
@@ -133,18 +128,17 @@ TEST(FractionDigits, KnownFractions) {
     };
     for (const known& c : cases) {
         SCOPED_TRACE(c.what);
-        const arith::eight_digit_halves halves =
-            arith::split_sixteen_digits_of_fraction(c.fraction);
         char out[18];
         std::memset(out, '7', sizeof out);
-        const int count = arith::put_sixteen_digits_of(halves.first, halves.last, out);
+        const arith::sixteen_digit_halves halves = arith::sixteen_digits_of_fraction(c.fraction);
+        const int count = arith::put_sixteen_digits(halves.first, halves.last, out);
         EXPECT_EQ(std::string(out, 18), std::string(c.digits) + "77");
         EXPECT_EQ(count, c.count);
-        EXPECT_EQ(split_mismatch(c.fraction), "");
+        EXPECT_EQ(digits_mismatch(c.fraction), "");
     }
 }
 
-TEST(FractionDigits, SplitIsThePlainDivision) {
+TEST(FractionDigits, DigitsAreThoseOneAtATime) {
     std::vector<uint128> fractions;
     // The ends of the fractions the conversion makes: y from 1/16 (below
     // the 0.1 it can reach) to one unit below its digit limit, 1 - 922 * 2^-64.
@@ -170,20 +164,16 @@ TEST(FractionDigits, SplitIsThePlainDivision) {
         for (const uint128 fraction : {on - 1u, on, on + 1u}) {
             fractions.push_back(fraction);
         }
-        const arith::eight_digit_halves below = arith::split_sixteen_digits_of_fraction(on - 1u);
-        const arith::eight_digit_halves above = arith::split_sixteen_digits_of_fraction(on);
-        ASSERT_EQ(below.first, lead - 1) << lead;
-        ASSERT_EQ(below.last, 99999999u) << lead;
-        ASSERT_EQ(above.first, lead) << lead;
-        ASSERT_EQ(above.last, 0u) << lead;
+        ASSERT_EQ(sixteen(on - 1u), lead * ten_to_8 - 1) << lead;
+        ASSERT_EQ(sixteen(on), lead * ten_to_8) << lead;
     }
     for (int i = 0; i < 2000; ++i) {
         const std::uint64_t lead = 1 + engine() % (ten_to_16 - 1);
         const uint128 on = least_fraction_leading(lead, ten_to_16);
         fractions.push_back(on - 1u);
         fractions.push_back(on);
-        ASSERT_EQ(arith::sixteen_digits_of_fraction(on), lead) << lead;
-        ASSERT_EQ(arith::sixteen_digits_of_fraction(on - 1u), lead - 1) << lead;
+        ASSERT_EQ(sixteen(on), lead) << lead;
+        ASSERT_EQ(sixteen(on - 1u), lead - 1) << lead;
     }
     fractions.push_back(least_fraction_leading(ten_to_16 - 1, ten_to_16));
     fractions.push_back(one - 1u);
@@ -200,7 +190,7 @@ TEST(FractionDigits, SplitIsThePlainDivision) {
         fractions.push_back(any >> (128u - point));
     }
     for (const uint128 fraction : fractions) {
-        ASSERT_EQ(split_mismatch(fraction), "");
+        ASSERT_EQ(digits_mismatch(fraction), "");
     }
 }
 

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <set>
 #include <span>
 
 #include "realops/extended.hpp"
 #include "support/exact_decimal.hpp"
+#include "support/log10_estimate.hpp"
 
 namespace {
 
@@ -18,14 +18,6 @@ void expect_nearest(const arith::power_of_ten& entry) {
         arith::test_support::nearest_extended_power_of_ten(entry.power);
     EXPECT_EQ(entry.value.significand, exact.significand) << "10^" << entry.power;
     EXPECT_EQ(entry.value.sign_exponent, exact.sign_exponent) << "10^" << entry.power;
-}
-
-std::set<int> powers_in(std::span<const arith::power_of_ten> table) {
-    std::set<int> powers;
-    for (const arith::power_of_ten& entry : table) {
-        powers.insert(entry.power);
-    }
-    return powers;
 }
 
 TEST(PowersOfTen, ReferenceRoundsToNearestEven) {
@@ -72,97 +64,82 @@ TEST(PowersOfTen, OctalPlacePowersAreNearest) {
     }
 }
 
-TEST(PowersOfTen, OctalPlaceLookupCoversEveryEstimate) {
+TEST(PowersOfTen, OctalPlacesCoverEveryEstimate) {
     // Exponent estimates of doubles run from -323 to 309: upwards (for a
-    // negative k) up to 5 * 64, downwards up to 4 * 64.
+    // negative k) up to 5 * 64, downwards up to 4 * 64. The power of digit j
+    // at place g is entry 7g + j - 1.
+    const std::span<const arith::power_of_ten> up = arith::octal_upward_powers();
+    const std::span<const arith::power_of_ten> down = arith::octal_downward_powers();
+    ASSERT_EQ(up.size(), 19u);
+    ASSERT_EQ(down.size(), 18u);
     const int places[] = {1, 8, 64};
-    for (int place = 0; place < 3; ++place) {
-        for (int digit = 1; digit <= 7; ++digit) {
-            const int power = digit * places[place];
-            arith::extended value{};
-            const bool up = arith::octal_place_power(place, digit, false, value);
-            EXPECT_EQ(up, power <= 320) << power;
-            if (up) {
-                const auto exact = arith::test_support::nearest_extended_power_of_ten(power);
-                EXPECT_EQ(value.significand, exact.significand) << power;
-                EXPECT_EQ(value.sign_exponent, exact.sign_exponent) << power;
-            }
-            const bool down = arith::octal_place_power(place, digit, true, value);
-            EXPECT_EQ(down, power <= 256) << -power;
-            if (down) {
-                const auto exact = arith::test_support::nearest_extended_power_of_ten(-power);
-                EXPECT_EQ(value.significand, exact.significand) << -power;
-                EXPECT_EQ(value.sign_exponent, exact.sign_exponent) << -power;
-            }
+    for (std::size_t index = 0; index < up.size(); ++index) {
+        const int power = static_cast<int>(index % 7 + 1) * places[index / 7];
+        EXPECT_EQ(up[index].power, power) << index;
+        if (index < down.size()) {
+            EXPECT_EQ(down[index].power, -power) << index;
         }
     }
-    arith::extended untouched{1, 2};
-    EXPECT_FALSE(arith::octal_place_power(3, 1, false, untouched));
-    EXPECT_FALSE(arith::octal_place_power(0, 0, false, untouched));
-    EXPECT_FALSE(arith::octal_place_power(0, 8, true, untouched));
-    EXPECT_FALSE(arith::octal_place_power(-1, 1, true, untouched));
-    EXPECT_EQ(untouched, (arith::extended{1, 2}));
+    EXPECT_EQ(up.back().power, 320);
+    EXPECT_EQ(down.back().power, -256);
 }
 
-TEST(PowersOfTen, GreedyTableIsNearestAndDescending) {
-    const std::span<const arith::power_of_ten> table = arith::greedy_power_table();
-    std::set<int> expected{206, 108, 55};
-    for (int power = 1; power <= 27; ++power) {
-        expected.insert(power);
+// |value - 10^m| in units of the last place of the value, exactly, for m of
+// 0 or more: how far a power built by several rounded products lies from
+// the exact one. At most 7 (anything more counts as 7).
+unsigned units_from_power_of_ten(arith::extended value, unsigned m) {
+    // value = significand * 2^shift, with the last place worth 2^shift.
+    const int shift = (value.sign_exponent - 16383) - 63;
+    big_unsigned held(value.significand);
+    big_unsigned exact = big_unsigned::power(10, m);
+    big_unsigned unit(1);
+    if (shift >= 0) {
+        held.shift_left(static_cast<unsigned>(shift));
+        unit.shift_left(static_cast<unsigned>(shift));
+    } else {
+        exact.shift_left(static_cast<unsigned>(-shift));
     }
-    EXPECT_EQ(powers_in(table), expected);
-    for (std::size_t index = 0; index < table.size(); ++index) {
-        expect_nearest(table[index]);
-        if (index > 0) {
-            EXPECT_LT(table[index].power, table[index - 1].power);
+    const bool above = compare(held, exact) >= 0;
+    big_unsigned difference = above ? held : exact;
+    difference.subtract(above ? exact : held);
+    big_unsigned limit; // units * unit
+    for (unsigned units = 0; units < 7; ++units) {
+        if (compare(difference, limit) <= 0) {
+            return units;
         }
+        limit.add(unit);
     }
-    // Up to 10^27 the powers are exact: 5^27 fits in 64 bits.
-    for (const arith::power_of_ten& entry : table) {
-        if (entry.power <= 27) {
-            big_unsigned exact = big_unsigned::power(10, static_cast<unsigned>(entry.power));
-            big_unsigned held(entry.value.significand);
-            const int shift = (entry.value.sign_exponent - 16383) - 63;
-            if (shift >= 0) {
-                held.shift_left(static_cast<unsigned>(shift));
-            } else {
-                exact.shift_left(static_cast<unsigned>(-shift));
-            }
-            EXPECT_EQ(compare(held, exact), 0) << "10^" << entry.power;
-        }
-    }
+    return 7;
 }
 
-TEST(PowersOfTen, ScalingPowersAreTheGreedyProducts) {
-    // The table built with the program against the greedy products made now
-    // by the software product, one rounding per factor. Up to 10^53, and at
-    // 10^55, each entry is also the nearest value: up to 10^27 the single
-    // factor is exact, up to 10^53 the product of the exact 10^27 and one
-    // more exact factor is rounded once, and 10^55 is a factor of its own
-    // (10^54 takes three factors, 10^27 * 10^26 * 10^1, and two roundings).
+TEST(PowersOfTen, ScalingPowersLieNextToTheExactOnes) {
+    // Against the exact powers: every scaling power within 5 units in the
+    // last place of 10^m (it is made of at most five nearest factors and
+    // four rounded products), and the nearest value where it is a single
+    // factor (10^1 to 10^27, 10^55, 10^108, 10^206) or, up to 10^53, the
+    // exact 10^27 times one exact factor, rounded once.
     const std::span<const arith::extended> table = arith::scaling_powers();
     ASSERT_EQ(table.size(), 400u);
     EXPECT_EQ(table[0], (arith::extended{1ull << 63, 0x3FFF}));
-    for (std::size_t m = 0; m < table.size(); ++m) {
-        arith::extended product{1ull << 63, 0x3FFF};
-        unsigned flags = 0;
-        int rest = static_cast<int>(m);
-        for (const arith::power_of_ten& entry : arith::greedy_power_table()) {
-            if (entry.power <= rest) {
-                product = arith::extended_multiply(product, entry.value, flags);
-                rest -= entry.power;
-            }
-        }
-        ASSERT_EQ(rest, 0) << m;
-        EXPECT_EQ(table[m].significand, product.significand) << "10^" << m;
-        EXPECT_EQ(table[m].sign_exponent, product.sign_exponent) << "10^" << m;
-        if ((m >= 1 && m <= 53) || m == 55) {
+    unsigned farthest = 0;
+    for (std::size_t m = 1; m < table.size(); ++m) {
+        const unsigned units = units_from_power_of_ten(table[m], static_cast<unsigned>(m));
+        EXPECT_LE(units, 5u) << "10^" << m;
+        farthest = units > farthest ? units : farthest;
+        if (m <= 53 || m == 55 || m == 108 || m == 206) {
             const auto exact =
                 arith::test_support::nearest_extended_power_of_ten(static_cast<int>(m));
             EXPECT_EQ(table[m].significand, exact.significand) << "10^" << m;
             EXPECT_EQ(table[m].sign_exponent, exact.sign_exponent) << "10^" << m;
         }
     }
+    // Up to 10^27 the powers are exact.
+    for (std::size_t m = 1; m <= 27; ++m) {
+        EXPECT_EQ(units_from_power_of_ten(table[m], static_cast<unsigned>(m)), 0u) << "10^" << m;
+    }
+    // Beyond 10^53 some products round more than once: not every power is
+    // the nearest.
+    EXPECT_GE(farthest, 1u);
 }
 
 TEST(PowersOfTen, OneTenthAndLog10Of2) {
@@ -173,7 +150,7 @@ TEST(PowersOfTen, OneTenthAndLog10Of2) {
     EXPECT_EQ(tenth.sign_exponent, exact_tenth.sign_exponent);
 
     // The constant is the extended value nearest the 20-place decimal.
-    const arith::extended log2 = arith::nearest_log10_of_2();
+    const arith::extended log2 = arith::test_support::nearest_log10_of_2();
     const auto exact_20 = arith::test_support::nearest_extended(
         big_unsigned::from_decimal("30102999566398119521"), big_unsigned::power(10, 20));
     EXPECT_EQ(log2.significand, exact_20.significand);

@@ -1,9 +1,10 @@
-// The order of two extended values.
+#include "support/extended_order.hpp"
+
 #include <climits>
 
 #include "realops/extended_internal.hpp"
 
-namespace arith {
+namespace arith::test_support {
 
 namespace {
 
@@ -63,4 +64,30 @@ int extended_compare(extended a, extended b) {
     return negative_a ? -order : order;
 }
 
-} // namespace arith
+bool extended_is_nan(extended value) {
+    return extended_layout::exponent(value.sign_exponent) == extended_layout::exponent_all_ones &&
+           (value.significand & ~extended_layout::integer_bit) != 0;
+}
+
+bool extended_is_infinity(extended value) {
+    return classify(value) == operand_class::infinity;
+}
+
+bool extended_is_zero(extended value) {
+    return classify(value) == operand_class::zero;
+}
+
+std::uint64_t extended_to_u64(extended value) {
+    const operand_class value_class = classify(value);
+    if (value_class == operand_class::zero || is_negative(value) || is_nan_class(value_class) ||
+        value_class == operand_class::unsupported) {
+        return 0;
+    }
+    if (value_class == operand_class::infinity) {
+        return ~0ull;
+    }
+    const unpacked u = unpack_finite(value);
+    return nearest_integer(u.significand, u.exponent - extended_layout::bias);
+}
+
+} // namespace arith::test_support

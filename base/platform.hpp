@@ -108,6 +108,19 @@ bool take_interrupt();
 // back), nothing recorded or held, no closing writes under way.
 void reset_interrupt();
 
+// True when standard error is a terminal, where a line that rewrites itself
+// can show progress.
+bool stderr_is_terminal();
+
+// Runs `work(context)` on `count` threads of the host at once (from 1) and
+// returns when every one has returned; where the host makes fewer threads,
+// on those (on the calling thread when it makes none), so `work` must take
+// its share from what is left rather than be given one. Nothing of the
+// programs uses it; the driver's checks share their work with it.
+void run_workers(unsigned count, void (*work)(void* context), void* context);
+// The processors the host runs threads on, at least 1.
+unsigned processor_count();
+
 // A write to a closed pipe, or one past the host's limit on the size of a
 // file, fails with an error instead of ending the process, so that the run
 // reports it like any other failed write.

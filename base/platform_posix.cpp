@@ -184,6 +184,10 @@ void end_by_default_interrupt(int signal_number) {
     raise_again(signal_number);
 }
 
+bool stderr_is_terminal() {
+    return ::isatty(2) == 1;
+}
+
 void ignore_write_signals() {
     struct sigaction action {};
     action.sa_handler = SIG_IGN;

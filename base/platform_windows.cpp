@@ -275,6 +275,12 @@ void end_by_default_interrupt(int) {
     ::ExitProcess(control_c_exit_status);
 }
 
+// A console's handle has a console mode; a file's or a pipe's has none.
+bool stderr_is_terminal() {
+    DWORD mode = 0;
+    return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
 // A write to a pipe whose reader is gone fails with an error by itself.
 void ignore_write_signals() {}
 

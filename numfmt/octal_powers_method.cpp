@@ -16,9 +16,6 @@ namespace {
 
 using fraction_word = uint128;
 
-// 1 - 922 * 2^-64: the significand 2^64 - 922 at binary exponent -1.
-constexpr extended digit_limit{0 - 922ull, extended_layout::pack(false, extended_layout::bias - 1)};
-
 // The digit fraction is fixed point with its point above bit 124: the
 // 922 * 2^-64 bias and any y of at least 2^-60 are exact in it.
 constexpr int point = digit_fraction_point;
@@ -80,7 +77,7 @@ void octal_powers_digits(std::uint64_t bits, decimal_digits& out) {
     }
 
     // Step 3: an estimate one too low leaves y near or above 1.
-    if (at_least(y, digit_limit)) {
+    if (at_least(y, octal_digit_limit)) {
         y = ordinary_product(y, nearest_one_tenth());
         k += 1;
     }

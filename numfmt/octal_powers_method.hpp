@@ -5,9 +5,17 @@
 
 #include <cstdint>
 
+#include "base/bit_layout.hpp"
 #include "numfmt/decimal_digits.hpp"
+#include "realops/extended.hpp"
 
 namespace arith {
+
+// 1 - 922 * 2^-64, the significand 2^64 - 922 at binary exponent -1: a
+// scaled value at or above it has an estimate one too low, and is scaled by
+// one tenth more.
+inline constexpr extended octal_digit_limit{
+    0 - 922ull, extended_layout::pack(false, extended_layout::bias - 1)};
 
 // The decimal exponent estimate from the extended biased exponent E and the
 // top eight significand bits T (128 to 255 for a normal value).

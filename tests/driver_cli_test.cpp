@@ -69,6 +69,7 @@ TEST(DriverCommandLine, RefusesBadArgumentsAndMalformedLinesBeforeTheRun) {
 constexpr const char* usage_lines =
     "usage: arithscript [--build arithtest|arithtest2] [--fail-unit-creation]\n"
     "                   [--fail-write K ERR] (FILE | - | -e STATEMENT...)\n"
+    "       arithscript --engine-check [COUNT] [--seed S] [OPTION]...\n"
     "       arithscript --help | --version\n";
 
 struct refusal_case {
@@ -207,6 +208,12 @@ TEST(DriverCommandLine, HelpNamesEveryStatementOptionAndExitStatus) {
         "\n  FILE ",
         "\n  --help ",
         "\n  --version ",
+        "\n  --engine-check [COUNT] ",
+        "\n  --seed S ",
+        "\n  --threads N ",
+        "\n  --operands ",
+        "\n  --host-single ",
+        "\n  --wrong-hardware OP[:FLAG] ",
         "\nExit status:\n  0 ",
         "\n  1 ",
         "\n  2 ",

@@ -244,6 +244,8 @@ void Installed::check_pages() const {
         from = at == std::string::npos ? from : at + 1;
     }
     EXPECT_NE(r.out.find("\n       --fail-write K ERR\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\n       --engine-check [COUNT]\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\n       --wrong-hardware OP[:FLAG]\n"), std::string::npos);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "base/host_file.hpp"
 #include "base/platform.hpp"
 #include "runtime/lifecycle.hpp"
+#include "tools/engine_check.hpp"
 #include "tools/script.hpp"
 #include "tools/script_answers.hpp"
 #include "tools/script_faults.hpp"
@@ -33,6 +34,7 @@ constexpr int usage_status = 2;
 constexpr const char* short_usage =
     "usage: arithscript [--build arithtest|arithtest2] [--fail-unit-creation]\n"
     "                   [--fail-write K ERR] (FILE | - | -e STATEMENT...)\n"
+    "       arithscript --engine-check [COUNT] [--seed S] [OPTION]...\n"
     "       arithscript --help | --version\n";
 
 // The help after its usage and the statements (which the parser's table
@@ -70,11 +72,36 @@ Environment:
   NO87     with --build arithtest, the arithmetic is done in software; a value
            that holds more than blanks is written before the first record
 
+The engine check, in place of a script:
+  --engine-check [COUNT]        COUNT operations (default 100000) of each kind
+                                the programs use, each through the hardware
+                                engine and the software engine: product, sum,
+                                quotient, compare, store (an extended value
+                                into a Real), octal-steps and table-steps (the
+                                extended steps of arithtest's and arithtest2's
+                                decimal conversions); the stored patterns and
+                                all six conditions must agree. One line per
+                                disagreement, then "N passed, M failed"
+  --seed S                      the seed of the operands (default 1): the same
+                                operands on every host
+  --threads N                   the threads to share the work (default one per
+                                core)
+  --operands                    writes the operands only, one line each
+  --host-single                 the software engine's product and sum against
+                                the host's own single-precision multiply and
+                                add: the check made where there is no x87 unit
+  --wrong-hardware OP[:FLAG]    plants a fault: where the first operand is odd,
+                                the hardware side's OP is wrong in its last bit,
+                                or its condition FLAG (invalid, denormal,
+                                zero-divide, overflow, underflow or inexact) is
+                                the wrong way
+
 Exit status:
   0    the run ended: a stop, the end of the script, or arithtest2
-       interrupted by Ctrl-C
+       interrupted by Ctrl-C; the engine check found no disagreement
   1    the run ended through the error report, or the host refused or cut
-       short a write to standard output or of an answer to standard error
+       short a write to standard output or of an answer to standard error;
+       the engine check found a disagreement, or its lines were lost
   2    the command line or the script was refused, or the help or version
        could not be written; nothing ran
   130  what a shell shows for a run ended by the signal of Ctrl-C (SIGINT):
@@ -192,6 +219,18 @@ const arith::build_description* build_named(const std::string& name) {
     return nullptr;
 }
 
+// The engine check, on the arguments after --engine-check. Kept out of
+// line: its locals would otherwise join the frame of run(), and with it the
+// stack depths the report shows of every script's run.
+[[noreturn]] ARITH_OUT_OF_LINE void engine_check(int count, char** arguments) {
+    arith::check::check_settings settings;
+    std::string error;
+    if (!arith::check::parse_check_arguments(count, arguments, settings, error)) {
+        refuse(error);
+    }
+    std::exit(arith::check::run_engine_check(settings));
+}
+
 // The statements live until the process ends: the run never returns.
 std::vector<statement> statements;
 
@@ -270,6 +309,15 @@ std::vector<statement> statements;
                            arith::script::quoted(err));
                 }
             }
+        } else if (option == "--engine-check") {
+            // A check of the arithmetic, in place of a script: what follows
+            // is the check's own.
+            no_value();
+            if (have_expressions || file != nullptr || plan.fail_unit_creation ||
+                plan.fail_write_index != 0) {
+                refuse("--engine-check runs alone, with no script or fault");
+            }
+            engine_check(argc - i - 1, argv + i + 1);
         } else if (arg.compare(0, 2, "-e") == 0) {
             // The statement follows at once (-estop) or as the next argument.
             lines.push_back(arg.size() > 2 ? arg.substr(2) : value(false));

@@ -1,0 +1,42 @@
+// The steps on the software extended type: the functions the operations and
+// the conversions are made of.
+#include "realops/extended_steps.hpp"
+
+namespace arith {
+
+namespace {
+
+std::uint64_t software_nearest_integer(extended value) {
+    return extended_to_u64(value);
+}
+
+bool software_at_least(extended a, extended b) {
+    return extended_compare(a, b) >= 0;
+}
+
+real_order software_order(Real left, Real right, unsigned& flags) {
+    (void)extended_from_real(left.bits, flags);
+    (void)extended_from_real(right.bits, flags);
+    const auto affine = static_cast<std::uint16_t>(arith_control & ~control_bits::infinity_control);
+    return order_reals(left, right, affine);
+}
+
+constexpr extended_steps software{
+    .name = "software",
+    .widen_real = extended_from_real,
+    .widen_double = extended_from_double,
+    .multiply = extended_multiply,
+    .divide = extended_divide,
+    .store = extended_to_real,
+    .nearest_integer = software_nearest_integer,
+    .at_least = software_at_least,
+    .order = software_order,
+};
+
+} // namespace
+
+const extended_steps& software_steps() {
+    return software;
+}
+
+} // namespace arith

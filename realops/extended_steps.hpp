@@ -23,10 +23,10 @@ struct extended_steps {
     extended (*divide)(extended dividend, extended divisor, unsigned& flags);
     // The store into a Real, rounded to nearest, ties to even.
     std::uint32_t (*store)(extended value, unsigned& flags);
-    // The nearest integer of a finite non-negative value below 2^63, ties to
+    // The nearest integer of a positive normal value below 2^63, ties to
     // even. Its conditions are no part of any result and are not kept.
     std::uint64_t (*nearest_integer)(extended value);
-    // a >= b for finite values.
+    // a >= b for positive normal values.
     bool (*at_least)(extended a, extended b);
     // The order of two Reals, each loaded (with the load's conditions) and
     // compared under affine closure, where each infinity is the extreme of

@@ -2,16 +2,26 @@
 // the conversions are made of.
 #include "realops/extended_steps.hpp"
 
+#include "base/bit_layout.hpp"
+#include "realops/nearest_even.hpp"
+
 namespace arith {
 
 namespace {
 
+// The conversions round and compare only positive normal values.
 std::uint64_t software_nearest_integer(extended value) {
-    return extended_to_u64(value);
+    return nearest_integer(value.significand, static_cast<std::int32_t>(
+                                                  extended_layout::exponent(value.sign_exponent)) -
+                                                  extended_layout::bias);
 }
 
+// The order of two positive values: that of their exponents, and of their
+// significands where the exponents are equal.
 bool software_at_least(extended a, extended b) {
-    return extended_compare(a, b) >= 0;
+    const std::uint32_t ea = extended_layout::exponent(a.sign_exponent);
+    const std::uint32_t eb = extended_layout::exponent(b.sign_exponent);
+    return ea != eb ? ea > eb : a.significand >= b.significand;
 }
 
 real_order software_order(Real left, Real right, unsigned& flags) {

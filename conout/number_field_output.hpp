@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "conout/record.hpp"
 #include "numfmt/decimal_digits.hpp"
@@ -27,25 +28,51 @@ enum class wider_text : bool {
 // `make_room(columns)` runs before anything of the field is appended and may
 // end the record to start another: first with the width asked for, then once
 // more, with the larger count, before a wider text that is kept.
+//
+// A field that fits in the room left in the record is built right there, in
+// its final place, in whole words when the room past it allows: every
+// list-directed field (its record holds 80 of the buffer's 128 columns) and
+// every F field that ends within the buffer. Only a field that does not fit,
+// or a wider text, is laid out apart and appended, the plain way, which the
+// formatted-output tests hold the fields built in place to at every width
+// at the start, middle and end of the buffer.
 template <typename MakeRoom>
 std::int32_t put_number_field(const decimal_digits& record, const field_request& request,
                               std::size_t separator, wider_text wider, MakeRoom make_room) {
+    const auto width = static_cast<std::size_t>(request.width > 0 ? request.width : 0);
     make_room(request.width);
-    field_text text; // filled by the layout; no need to clear 255 bytes
-    if (layout_number_field(record, request, text) &&
-        (text.total() == request.width || wider == wider_text::kept)) {
-        const std::int32_t columns = text.total();
-        if (columns != request.width) {
-            make_room(columns);
+    std::size_t room_size = separator + width + number_field_scratch;
+    char* room = record_room(room_size);
+    if (room == nullptr) {
+        room_size = separator + width;
+        room = record_room(room_size);
+    }
+    if (room != nullptr &&
+        layout_number_field_in(record, request, room + separator, room_size - separator)) {
+        std::memset(room, ' ', separator);
+        take_record_room(separator + width);
+        return request.width;
+    }
+    // Laid out apart when the room could not take the field. When it could
+    // and the field was not built in the width, only a wider text that is
+    // kept is wanted: any other is asterisks, without a second layout.
+    if (room == nullptr || wider == wider_text::kept) {
+        field_text text; // filled by the layout; no need to clear 255 bytes
+        if (layout_number_field(record, request, text) &&
+            (text.total() == request.width || wider == wider_text::kept)) {
+            const std::int32_t columns = text.total();
+            if (columns != request.width) {
+                make_room(columns);
+            }
+            // The blanks stay a count, so a field wider than the record
+            // buffer needs no area of its own width.
+            put_blanks(separator + static_cast<std::size_t>(text.leading_blanks));
+            put_record_bytes(static_cast<std::size_t>(text.length), text.body);
+            return columns;
         }
-        // The blanks stay a count, so a field wider than the record buffer
-        // needs no area of its own width.
-        put_blanks(separator + static_cast<std::size_t>(text.leading_blanks));
-        put_record_bytes(static_cast<std::size_t>(text.length), text.body);
-        return columns;
     }
     put_blanks(separator);
-    put_repeated(static_cast<std::size_t>(request.width > 0 ? request.width : 0), '*');
+    put_repeated(width, '*');
     return request.width;
 }
 

@@ -1,13 +1,11 @@
-// The summary of a benchmark run: each item's time per value divided by the
-// time per value of its standard-library baseline, measured in the same run.
+// The times of a benchmark run, per value, for the summary table's ratios:
+// each item's time divided by its baseline's, measured in the same run.
 // Ratios rather than times, since machines differ.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <map>
-#include <ostream>
-#include <span>
 #include <string>
 
 namespace arith::bench {
@@ -25,21 +23,5 @@ class ratio_reporter : public benchmark::ConsoleReporter {
     double values_per_iteration_;
     std::map<std::string, double> ns_;
 };
-
-struct ratio_row {
-    const char* label;
-    const char* item;     // benchmark name
-    const char* baseline; // benchmark name
-    double target;        // the ratio must be at most this; 0 for no target
-};
-
-struct ratio_summary {
-    int missed;  // rows over their target
-    int not_run; // rows whose benchmarks did not both run (a filter left them out)
-};
-
-// Prints one line per row whose two benchmarks ran, then a verdict line.
-ratio_summary print_ratio_table(std::ostream& out, const ratio_reporter& times,
-                                std::span<const ratio_row> rows);
 
 } // namespace arith::bench

@@ -218,6 +218,16 @@ TEST(EngineCheck, TheOperandsDependOnTheSeedAloneNotOnTheThreads) {
     EXPECT_EQ(lines_of(one.out).back().rfind("table-steps ", 0), 0u);
 }
 
+// Lines that could not be written are never a pass, whatever the sides did.
+TEST(EngineCheck, LinesThatCannotBeWrittenAreAFailure) {
+    test_support::process_options options;
+    options.stdout_path = "/dev/full";
+    const process_result r = test_support::run_process(test_support::arithscript_path(),
+                                                       {"--engine-check", "1000"}, options);
+    EXPECT_EQ(r.err, "arithscript: the engine check's lines could not all be written\n");
+    EXPECT_EQ(r.status, 1);
+}
+
 TEST(EngineCheck, RefusesBadOptionsBeforeAnyCheck) {
     struct refusal {
         std::vector<std::string> args;

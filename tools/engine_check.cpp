@@ -160,7 +160,6 @@ class check_run {
         }
     }
 
-  private:
     const check_settings& settings_;
     std::span<const check_operation> operations_;
     const char* checked_side_; // "hardware" or "host", as the lines name it

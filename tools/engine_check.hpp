@@ -19,8 +19,9 @@
 
 namespace arith::check {
 
-// The operations of each kind a check makes unless told otherwise: on one
-// core of a 2020s machine about a tenth of a second.
+// The operations of each kind a check makes unless told otherwise: 700000
+// in all, about 0.8 s of processor time on a 2020s x86-64 machine, a tenth
+// of a second of waiting where several cores share them.
 inline constexpr std::uint64_t default_count = 100000;
 
 struct check_settings {

@@ -2,12 +2,8 @@
 
 namespace arith {
 
-namespace build_detail {
-const build_description* selected = &arithtest_build;
-} // namespace build_detail
-
 void select_build(const build_description& build) {
-    build_detail::selected = &build;
+    base_run_state.build = &build;
 }
 
 } // namespace arith

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "base/base_state.hpp"
 #include "base/category.hpp"
 
 namespace arith {
@@ -112,16 +113,12 @@ constexpr const char* category_text(std::uint8_t c, const build_description& bui
     return shared_category_text(c);
 }
 
-namespace build_detail {
-// Set by select_build only.
-extern const build_description* selected;
-} // namespace build_detail
-
-// The build whose behaviour the run has. Chosen once, before anything else
-// runs; tests switch it between cases. Every item asks for it, so the
-// question is a load, not a call.
+// The build whose behaviour the run has (in the floor's state, set by
+// select_build only). Chosen once, before anything else runs; tests switch it
+// between cases. Every item asks for it, so the question is a load, not a
+// call.
 inline const build_description& current_build() {
-    return *build_detail::selected;
+    return *base_run_state.build;
 }
 void select_build(const build_description& build);
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "base/base_state.hpp"
+
 namespace arith {
 
 // What the report prints as the code segment, code offset, frame pointer
@@ -17,12 +19,9 @@ struct call_context_words {
 };
 
 namespace call_context_detail {
-// Run-time calls entered and not yet returned: 1 or more from the outermost
-// call's entry to its return.
-extern unsigned open_calls;
-// Where the outermost run-time call's frame is: the report works the entry
-// depth out from it.
-extern std::uintptr_t entry_frame;
+// The counts and frames of base_state.hpp's call_context_state.
+inline unsigned& open_calls = base_run_state.call_context.open_calls;
+inline std::uintptr_t& entry_frame = base_run_state.call_context.entry_frame;
 
 // The address of the frame of the function this is written in. Without the
 // compiler's frame builtin it is the address of a local object instead,

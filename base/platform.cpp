@@ -6,17 +6,20 @@
 
 #include <cstdlib>
 
+#include "base/base_state.hpp"
 #include "base/platform_host.hpp"
 
 namespace arith::platform {
-
-interrupt_record interrupt;
 
 namespace {
 
 const host_calls* in_force = &host_calls_of_this_host;
 
-bool lost_stdout_write = false;
+// The run's part, in the floor's state.
+bool& lost_stdout_write = base_run_state.platform.lost_stdout_write;
+interrupt_effect& effect_in_force = base_run_state.platform.effect;
+bool& interrupt_caught = base_run_state.platform.interrupt_caught;
+bool& interrupt_held = base_run_state.platform.interrupt_held;
 
 // A write cut short by an interrupt lost nothing: the interrupt ends the run
 // there, as it would have before the write.
@@ -84,10 +87,6 @@ const char* environment_value(const char* entry, const char* name) {
 
 namespace {
 
-interrupt_effect effect_in_force = interrupt_effect::passes_on;
-bool interrupt_caught = false;
-bool interrupt_held = false;
-
 void catcher(int signal_number) {
     if (effect_in_force == interrupt_effect::passes_on) {
         // The hook steps aside and the host's own handling takes it.
@@ -139,20 +138,13 @@ bool take_interrupt() {
     return true;
 }
 
-void reset_interrupt() {
+void put_back_interrupt_handling() {
     if (interrupt_caught) {
-        interrupt_caught = false;
         in_force->handle_interrupt(nullptr);
     }
     if (interrupt_held) {
-        interrupt_held = false;
         in_force->hold_interrupt(false);
     }
-    interrupt.received = 0;
-    interrupt.pending = 0;
-    interrupt.closing = 0;
-    interrupt.waiting = 0;
-    effect_in_force = interrupt_effect::passes_on;
 }
 
 } // namespace arith::platform

@@ -104,9 +104,10 @@ void begin_closing_writes();
 // Takes a recorded interrupt; true when there was one (for the closing
 // writes, which then write on).
 bool take_interrupt();
-// The interrupt as before any run: not caught (the handling from before put
-// back), nothing recorded or held, no closing writes under way.
-void reset_interrupt();
+// What the host had before the run: a caught interrupt's handling put back,
+// a held one let through (part of the floor's reset, which then forgets the
+// rest of what the run recorded).
+void put_back_interrupt_handling();
 
 // True when standard error is a terminal, where a line that rewrites itself
 // can show progress.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "base/base_state.hpp"
 #include "base/build.hpp"
 #include "base/call_context.hpp"
 #include "base/platform.hpp"
@@ -13,8 +14,6 @@ namespace arith {
 namespace {
 
 constexpr std::size_t longest_write = 85;
-
-bool failed = false;
 
 // One piece of the report: written in writes of at most 85 bytes. Where the
 // build notices a failed write, the rest of the piece is dropped; a write
@@ -72,15 +71,11 @@ void append_to_message(char* area, std::size_t capacity, std::size_t& length, co
 }
 
 void note_run_failed() {
-    failed = true;
+    base_run_state.run_failed = true;
 }
 
 bool run_failed() {
-    return failed;
-}
-
-void reset_report_state() {
-    failed = false;
+    return base_run_state.run_failed;
 }
 
 report_field decimal_field(std::uint16_t value) {

@@ -16,10 +16,9 @@ namespace arith {
 [[noreturn]] void report_numbered_error(int n);
 
 // The run ends through the report: it has failed (the report marks it; its
-// exit status says so). Forgotten by reset_report_state.
+// exit status says so). The mark is the floor's state.
 void note_run_failed();
 bool run_failed();
-void reset_report_state();
 
 // Appends `count` bytes of `text` to a message of `length` bytes in an area
 // of `capacity`, never beyond its end.

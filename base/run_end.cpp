@@ -1,18 +1,16 @@
 #include "base/run_end.hpp"
 
+#include "base/base_state.hpp"
+
 namespace arith {
 
-namespace {
-void (*installed_end)() = nullptr;
-} // namespace
-
 void install_run_end(void (*end)()) {
-    installed_end = end;
+    base_run_state.run_end = end;
 }
 
 void end_run() {
-    if (installed_end != nullptr) {
-        installed_end();
+    if (base_run_state.run_end != nullptr) {
+        base_run_state.run_end();
     }
     platform::exit_process(1);
 }

@@ -4,14 +4,16 @@
 #include <initializer_list>
 
 #include "base/platform.hpp"
+#include "conout/console_output_state.hpp"
 #include "conout/console_write.hpp"
 
 namespace arith {
 
-unit* console_unit = nullptr;
-unit* console_input_unit = nullptr;
-unit* current_unit = nullptr;
-console_state_kind console_state = console_state_kind::fresh;
+// The console output's state holds them.
+unit*& console_unit = console_output.console_unit;
+unit*& console_input_unit = console_output.console_input_unit;
+unit*& current_unit = console_output.current_unit;
+console_state_kind& console_state = console_output.console_state;
 
 void open_console_device(unit& u, const char* name8) {
     // The name arrives as eight characters with trailing blanks.

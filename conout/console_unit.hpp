@@ -22,12 +22,12 @@ struct unit {
 };
 
 // Both live from start-up to the termination sequence (null before).
-extern unit* console_unit;
-extern unit* console_input_unit;
+extern unit*& console_unit;
+extern unit*& console_input_unit;
 // The unit the current statement works on, or null.
-extern unit* current_unit;
+extern unit*& current_unit;
 
-extern console_state_kind console_state;
+extern console_state_kind& console_state;
 
 // A unit opened on the console device under the given name: formatted,
 // between records, nothing owed, no error.

@@ -2,12 +2,13 @@
 
 #include "base/build.hpp"
 #include "base/report.hpp"
+#include "conout/console_output_state.hpp"
 #include "conout/io_report.hpp"
 #include "conout/record.hpp"
 
 namespace arith {
 
-edit_list_state edit_list{};
+edit_list_state& edit_list = console_output.edit_list;
 
 namespace {
 

@@ -33,8 +33,8 @@ struct edit_list_state {
     edit_list_table table; // the last list translated
 };
 
-// The program's one edit-list state.
-extern edit_list_state edit_list;
+// The program's one edit-list state (the console output's state holds it).
+extern edit_list_state& edit_list;
 
 // Stores the text and how many of its positions may be read (the fewer of
 // the limit and the text's length), reads the opening "(" (1232 when the

@@ -3,6 +3,7 @@
 #include "base/bit_layout.hpp"
 #include "base/build.hpp"
 #include "base/call_context.hpp"
+#include "conout/console_output_state.hpp"
 #include "conout/number_field_output.hpp"
 #include "conout/record.hpp"
 #include "conout/statement_unit.hpp"
@@ -21,7 +22,8 @@ constexpr int list_digits = 7;
 constexpr std::int32_t exponent_form_width = 14;
 constexpr std::int32_t marker_field_width = 14;
 
-std::int32_t columns_left = 0;
+// The console output's state holds it.
+std::int32_t& columns_left = console_output.list_columns_left;
 
 void start_next_record() {
     end_record();
@@ -136,10 +138,6 @@ void list_write_real4(Real value) {
     // field and therefore shows as asterisks too.
     const wider_text wider = build.list_rejects_misfit ? wider_text::asterisks : wider_text::kept;
     take_list_columns(put_number_field(record, request, 1, wider, list_field_room{}));
-}
-
-void reset_list_output() {
-    columns_left = 0;
 }
 
 void list_write_end() {

@@ -12,7 +12,4 @@ void list_write_character(std::int32_t length, const char* text);
 void list_write_real4(Real value);
 void list_write_end();
 
-// Forgets the columns left in a list-directed record.
-void reset_list_output();
-
 } // namespace arith

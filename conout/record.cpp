@@ -6,15 +6,17 @@
 #include "base/category.hpp"
 #include "base/report.hpp"
 #include "base/run_end.hpp"
+#include "conout/console_output_state.hpp"
 #include "conout/console_unit.hpp"
 #include "conout/console_write.hpp"
 #include "conout/io_report.hpp"
 
 namespace arith {
 
+// The console output's state holds them.
 namespace record_detail {
-char buffer[record_capacity];
-std::size_t position = 0;
+char (&buffer)[record_capacity] = console_output.record_buffer;
+std::size_t& position = console_output.record_position;
 } // namespace record_detail
 
 namespace {
@@ -71,11 +73,6 @@ void after_write(write_result result) {
 void begin_console_record() {
     select_console_unit();
     record_unit_error(*console_unit, category::none, 0);
-    position = 0;
-}
-
-void reset_record_buffer() {
-    std::memset(buffer, 0, sizeof buffer);
     position = 0;
 }
 

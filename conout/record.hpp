@@ -17,8 +17,8 @@ inline constexpr std::size_t record_capacity = 128;
 void begin_console_record();
 namespace record_detail {
 // The one record buffer and how much of it is filled.
-extern char buffer[record_capacity];
-extern std::size_t position;
+extern char (&buffer)[record_capacity];
+extern std::size_t& position;
 // The appends below when the bytes do not all fit in the room left.
 void put_bytes_in_pieces(std::size_t count, const char* bytes);
 void put_repeated_in_pieces(std::size_t count, char byte);
@@ -60,8 +60,6 @@ inline void put_repeated(std::size_t count, char byte) {
 inline void put_blanks(std::size_t count) {
     put_repeated(count, ' ');
 }
-// Empties the record buffer and clears its bytes.
-void reset_record_buffer();
 // Writes out the buffer (carriage control for the first piece of a record).
 void flush_record_buffer();
 // Ends the current record: flushes it and leaves its line end owed.

@@ -3,16 +3,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/runtime_state.hpp"
+
 namespace arith {
 
 namespace {
 
-constexpr std::size_t guarded_length = 52;
 constexpr std::uint8_t guard_constant = 0x55;
 
-// Nothing in the program writes these bytes once the run has begun.
-volatile std::uint8_t guarded_bytes[guarded_length] = {};
-volatile std::uint8_t check_byte = 0;
+volatile std::uint8_t* const guarded_bytes = runtime_run_state.guarded_bytes;
+volatile std::uint8_t& check_byte = runtime_run_state.check_byte;
 
 std::uint8_t fold() {
     std::uint8_t x = 0;
@@ -27,13 +27,6 @@ std::uint8_t fold() {
 void record_guard() {
     // The exclusive-or of the bytes, the check byte and the constant is zero.
     check_byte = static_cast<std::uint8_t>(fold() ^ guard_constant);
-}
-
-void reset_guard() {
-    for (std::size_t i = 0; i < guarded_length; ++i) {
-        guarded_bytes[i] = 0;
-    }
-    check_byte = 0;
 }
 
 bool guard_intact() {

@@ -5,8 +5,6 @@
 namespace arith {
 
 void record_guard();
-// The guarded bytes and the check byte as before any run.
-void reset_guard();
 bool guard_intact();
 // Changes one guarded byte, as a stray write would (for tests and the driver).
 void poke_guard();

@@ -7,9 +7,13 @@
 
 #include <cfloat>
 
-// The x87 unit of both x86 hosts, 64-bit and 32-bit; the environment layout
-// read below is the C library's.
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GLIBC__) && LDBL_MANT_DIG == 64
+// The x87 unit of every x86 host, 64-bit and 32-bit, Linux or Windows, whose
+// compiler gives long double the unit's 80-bit format and lets the unit's
+// own instructions be written in line. The configure step reads the same
+// condition to say which arithmetic a build gets; arithscript --version
+// names it.
+#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64 &&                           \
+    (defined(__GNUC__) || defined(__clang__))
 #define ARITH_HAVE_X87 1
 #else
 #define ARITH_HAVE_X87 0
@@ -19,7 +23,6 @@
 
 #include <array>
 #include <bit>
-#include <cfenv>
 #include <cstddef>
 #include <cstdint>
 
@@ -32,26 +35,30 @@ namespace arith::x87 {
 // must never trap. The run's own masks are applied to the collected
 // conditions by the caller, and a condition they leave unmasked ends the run,
 // so the masked default results are the only ones ever stored.
-inline constexpr unsigned short unit_control = 0x037F;
-// Status word bits 0 to 5 are the six conditions, in ext_flag's order; bits
-// 6 (stack fault) and 7 (error summary) are cleared with them.
-inline constexpr unsigned short condition_bits = 0x003F;
-inline constexpr unsigned short summary_bits = 0x00FF;
+inline constexpr std::uint16_t unit_control = 0x037F;
+// Status word bits 0 to 5 are the six conditions, in ext_flag's order.
+inline constexpr std::uint16_t condition_bits = 0x003F;
 
-// Runs one operation under the unit setting above and collects the
-// conditions it raised; the caller's environment is put back afterwards.
-// The status word is read from the environment (the C library's x87 layout)
-// because fetestexcept cannot report the denormal condition.
+// Runs one step under the unit setting above and collects the conditions it
+// raised; the caller's control word is put back afterwards. The words are
+// read and set by the unit's own instructions: the C library's environment
+// calls cost several times the step, and some C libraries execute cpuid in
+// every one of them. The status word is read whole because fetestexcept
+// cannot report the denormal condition. Clearing the conditions (fnclex) is
+// the dearest instruction here, longer than the step on some processors, so
+// it is made only when a condition was raised. Each statement is also a
+// compiler barrier, so that the loads, the operation and the store stay
+// between them in order.
 class unit_session {
   public:
     unit_session() {
-        std::fegetenv(&saved_);
-        std::fenv_t work = saved_;
-        work.__control_word = unit_control;
-        work.__status_word = static_cast<unsigned short>(work.__status_word & ~summary_bits);
-        std::fesetenv(&work);
+        __asm__ volatile("fnstcw %0" : "=m"(saved_control_) : : "memory");
+        __asm__ volatile("fldcw %0" : : "m"(unit_control) : "memory");
+        // Conditions that other work on the unit left raised are no
+        // conditions of this step.
+        (void)take_conditions();
     }
-    ~unit_session() { std::fesetenv(&saved_); }
+    ~unit_session() { __asm__ volatile("fldcw %0" : : "m"(saved_control_) : "memory"); }
     unit_session(const unit_session&) = delete;
     unit_session& operator=(const unit_session&) = delete;
 
@@ -59,16 +66,17 @@ class unit_session {
     // call; the status word starts afresh.
     // NOLINTNEXTLINE(readability-convert-member-functions-to-static)
     unsigned take_conditions() {
-        std::fenv_t now;
-        std::fegetenv(&now);
-        const unsigned raised = now.__status_word & condition_bits;
-        now.__status_word = static_cast<unsigned short>(now.__status_word & ~summary_bits);
-        std::fesetenv(&now);
+        std::uint16_t status = 0;
+        __asm__ volatile("fnstsw %0" : "=m"(status) : : "memory");
+        const unsigned raised = status & condition_bits;
+        if (raised != 0) {
+            __asm__ volatile("fnclex" : : : "memory");
+        }
         return raised;
     }
 
   private:
-    std::fenv_t saved_;
+    std::uint16_t saved_control_ = 0;
 };
 
 inline float as_float(Real value) {

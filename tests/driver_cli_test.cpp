@@ -367,9 +367,16 @@ TEST(DriverCommandLine, TheReadmeListsTheStatementsOfTheParser) {
     EXPECT_EQ(listed, script::statement_synopses());
 }
 
-TEST(DriverCommandLine, VersionIsTheProjectVersion) {
+// The version, then each build's arithmetic, as the configure step found
+// the target: the x87 unit, or the software engine only.
+TEST(DriverCommandLine, VersionIsTheProjectVersionAndNamesEachBuildsArithmetic) {
     const process_result r = run_process(test_support::arithscript_path(), {"--version"});
-    EXPECT_EQ(r.out, "arithscript " ARITH_VERSION "\n");
+    EXPECT_EQ(r.out, ARITH_X87_ENGINE ? "arithscript " ARITH_VERSION "\n"
+                                        "arithtest: x87 arithmetic, software with NO87\n"
+                                        "arithtest2: x87 arithmetic\n"
+                                      : "arithscript " ARITH_VERSION "\n"
+                                        "arithtest: software arithmetic\n"
+                                        "arithtest2: software arithmetic\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 }

@@ -116,7 +116,10 @@ TEST_F(Installed, ProgramsPagesAndTheBytesOfACorrectRun) {
         EXPECT_LT(installed->size(), built->size()) << p.name;
     }
     EXPECT_EQ(run_process(bin("arithscript"), {"--version"}).out,
-              "arithscript " ARITH_VERSION "\n");
+              run_process(test_support::arithscript_path(), {"--version"}).out);
+    EXPECT_EQ(run_process(bin("arithscript"), {"--version"})
+                  .out.rfind("arithscript " ARITH_VERSION "\n", 0),
+              0u);
     check_pages();
     check_verdict_lines();
     check_examples();

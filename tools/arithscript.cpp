@@ -18,6 +18,7 @@
 #include "base/build.hpp"
 #include "base/host_file.hpp"
 #include "base/platform.hpp"
+#include "realops/engine.hpp"
 #include "runtime/lifecycle.hpp"
 #include "tools/engine_check.hpp"
 #include "tools/script.hpp"
@@ -64,7 +65,7 @@ Options:
                                 standard input
   --                            ends the options: what follows is FILE
   --help                        this text
-  --version                     the version
+  --version                     the version, and the arithmetic of each build
 The value of a long option may follow it after = (--build=arithtest2), and
 a statement may follow -e at once (-estop).
 
@@ -208,9 +209,10 @@ void parse_or_refuse(const std::string& line, std::size_t number,
 }
 
 // The build that `--build` names, by the name it carries, or nullptr.
+constexpr const arith::build_description* builds[] = {&arith::arithtest_build,
+                                                      &arith::arithtest2_build};
+
 const arith::build_description* build_named(const std::string& name) {
-    static constexpr const arith::build_description* builds[] = {&arith::arithtest_build,
-                                                                 &arith::arithtest2_build};
     for (const arith::build_description* b : builds) {
         if (name == b->name) {
             return b;
@@ -229,6 +231,23 @@ const arith::build_description* build_named(const std::string& name) {
         refuse(error);
     }
     std::exit(arith::check::run_engine_check(settings));
+}
+
+// The version, then the arithmetic each build runs on here: the x87 unit
+// where this build has it, and the software engine where NO87 asks for it or
+// where there is no unit to run on.
+std::string version_text() {
+    const bool x87 = &arith::hardware_engine() != &arith::software_engine();
+    const arith::arith_engine& software = arith::software_engine();
+    std::string text = "arithscript " ARITH_VERSION "\n";
+    for (const arith::build_description* b : builds) {
+        text += std::string(b->name) + ": " + (x87 ? "x87" : software.name) + " arithmetic";
+        if (b->reads_no87 && x87) {
+            text += std::string(", ") + software.name + " with NO87";
+        }
+        text += "\n";
+    }
+    return text;
 }
 
 // The statements live until the process ends: the run never returns.
@@ -282,7 +301,7 @@ std::vector<statement> statements;
             show_help();
         } else if (option == "--version") {
             no_value();
-            answer("arithscript " ARITH_VERSION "\n");
+            answer(version_text());
         } else if (option == "--build") {
             const std::string name = value(true);
             build = build_named(name);

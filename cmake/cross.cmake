@@ -7,6 +7,10 @@
 #   ARITH_CROSS_TRIPLE     the target triple, e.g. s390x-linux-gnu or
 #                          x86_64-w64-mingw32
 #   ARITH_CROSS_PROCESSOR  CMAKE_SYSTEM_PROCESSOR (default: the triple's first field)
+#   ARITH_CROSS_THREADS    for Windows, the thread model of the mingw-w64
+#                          compilers: win32 (the default; the programs import
+#                          only KERNEL32 and msvcrt) or posix (the C++
+#                          library's threads, which GoogleTest needs)
 #   ARITH_CROSS_EMULATOR   the program that runs the target's programs, e.g.
 #                          qemu-s390x; empty for a target that the build
 #                          machine runs itself (default: wine for Windows,
@@ -21,7 +25,7 @@ if(NOT ARITH_CROSS_TRIPLE)
 endif()
 # The compiler checks run in projects of their own; they need the inputs too.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ARITH_CROSS_TRIPLE ARITH_CROSS_PROCESSOR
-     ARITH_CROSS_EMULATOR)
+     ARITH_CROSS_EMULATOR ARITH_CROSS_THREADS)
 
 if(NOT ARITH_CROSS_PROCESSOR)
   string(REGEX MATCH "^[^-]+" ARITH_CROSS_PROCESSOR "${ARITH_CROSS_TRIPLE}")
@@ -30,8 +34,11 @@ endif()
 set(CMAKE_SYSTEM_PROCESSOR ${ARITH_CROSS_PROCESSOR})
 if(ARITH_CROSS_TRIPLE MATCHES "-mingw32$")
   set(CMAKE_SYSTEM_NAME Windows)
-  set(CMAKE_CXX_COMPILER ${ARITH_CROSS_TRIPLE}-g++-win32)
-  set(CMAKE_C_COMPILER ${ARITH_CROSS_TRIPLE}-gcc-win32)
+  if(NOT ARITH_CROSS_THREADS)
+    set(ARITH_CROSS_THREADS win32)
+  endif()
+  set(CMAKE_CXX_COMPILER ${ARITH_CROSS_TRIPLE}-g++-${ARITH_CROSS_THREADS})
+  set(CMAKE_C_COMPILER ${ARITH_CROSS_TRIPLE}-gcc-${ARITH_CROSS_THREADS})
   set(CMAKE_RC_COMPILER ${ARITH_CROSS_TRIPLE}-windres)
 else()
   set(CMAKE_SYSTEM_NAME Linux)

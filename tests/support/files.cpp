@@ -1,50 +1,41 @@
 #include "support/files.hpp"
 
-#include <cerrno>
 #include <cstddef>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <cstdio>
 
 namespace arith::test_support {
 
+// Through the C library's streams in binary mode, so that the bytes are the
+// file's on every host (no text mode turns a line end into another).
 std::optional<std::string> file_bytes(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
         return std::nullopt;
     }
     std::string bytes;
     char chunk[65536];
     for (;;) {
-        const ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n > 0) {
-            bytes.append(chunk, static_cast<std::size_t>(n));
-        } else if (n == 0) {
+        const std::size_t n = std::fread(chunk, 1, sizeof chunk, file);
+        bytes.append(chunk, n);
+        if (n < sizeof chunk) {
             break;
-        } else if (errno != EINTR) {
-            close(fd);
-            return std::nullopt;
         }
     }
-    close(fd);
+    const bool failed = std::ferror(file) != 0;
+    (void)std::fclose(file);
+    if (failed) {
+        return std::nullopt;
+    }
     return bytes;
 }
 
 bool write_file(const std::string& path, const std::string& bytes) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
         return false;
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-        } else if (n == 0 || errno != EINTR) {
-            break;
-        }
-    }
-    return close(fd) == 0 && done == bytes.size();
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
 }
 
 } // namespace arith::test_support

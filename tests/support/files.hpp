@@ -11,7 +11,7 @@ namespace arith::test_support {
 // read to its end (a directory, say).
 std::optional<std::string> file_bytes(const std::string& path);
 
-// The file at `path`, made if need be (mode 0644 before the umask), holding
+// The file at `path`, made if need be (mode 0666 before the umask), holding
 // `bytes` and nothing else; false when it cannot be opened or a write fails.
 [[nodiscard]] bool write_file(const std::string& path, const std::string& bytes);
 

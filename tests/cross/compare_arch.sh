@@ -338,9 +338,19 @@ run() {
   local env_args=(-u NO87)
   [ "${run_no87[$name]}" = - ] || env_args+=("NO87=${run_no87[$name]}")
   local out="$work/$arch/$name"
-  local status=0
-  env "${env_args[@]}" timeout 600 "${runner[@]}" "${dir_of[$arch]}/${command[0]}${suffix_of[$arch]}" \
-    "${command[@]:1}" <"$input" >"$out.raw" 2>"$out.err" || status=$?
+  local status attempt
+  # Wine now and then fails to start a program, or faults in its own loader,
+  # under a loaded machine; it says so on the error stream in words that no
+  # program here writes. Such a run is made again, at most twice; a program
+  # that fails in its own right fails the same way every time.
+  for attempt in 1 2 3; do
+    status=0
+    env "${env_args[@]}" timeout 600 "${runner[@]}" "${dir_of[$arch]}/${command[0]}${suffix_of[$arch]}" \
+      "${command[@]:1}" <"$input" >"$out.raw" 2>"$out.err" || status=$?
+    case "${runner[*]}" in *wine*) ;; *) break ;; esac
+    grep -qE '^wine: |Application could not be started' "$out.err" || break
+    echo "$arch $name: wine failed to run it (attempt $attempt)" >&2
+  done
   echo "$status" >"$out.status"
   mask_report "$out.raw" >"$out.out"
 }

@@ -146,13 +146,13 @@ enum class close_outcome : std::uint8_t { goes_on, stops, goes_round };
 //      seen; otherwise the record is done and reading resumes at the
 //      reversion point.
 close_outcome close_group(edit_list_walk& w) {
-    // Step 1.
+    // 1. The reversion point, at the first close of its group.
     if (w.depth == 2 && w.group_has_data && w.group_start[2] != w.reversion_position) {
         w.reversion_position = w.group_start[2];
         w.reversion_depth = 2;
         w.reversion_repeats = w.group_repeats[2];
     }
-    // Step 2.
+    // 2. The group's next pass, or every pass left at once.
     if (w.group_repeats[w.depth] > 1) {
         if (w.quiet_from <= w.depth) {
             w.group_repeats[w.depth] = 1;
@@ -163,7 +163,7 @@ close_outcome close_group(edit_list_walk& w) {
             return close_outcome::goes_on;
         }
     }
-    // Step 3.
+    // 3. Back to the enclosing level.
     if (w.depth > 1) {
         w.depth = static_cast<std::uint8_t>(w.depth - 1);
         if (w.quiet_from > w.depth) {
@@ -171,7 +171,7 @@ close_outcome close_group(edit_list_walk& w) {
         }
         return close_outcome::goes_on;
     }
-    // Step 4.
+    // 4. The outer parenthesis: stop, or resume at the reversion point.
     if (!w.data_seen) {
         w.letter = ')';
         return close_outcome::stops;

@@ -45,4 +45,15 @@ void put_flags(unsigned flags, std::string& line) {
     line += ']';
 }
 
+void put_two_patterns(const check_operands& operands, std::string& line) {
+    put_hex32(operands.first, line);
+    line += ' ';
+    put_hex32(operands.second, line);
+}
+
+void put_pattern(const check_outcome& outcome, std::string& line) {
+    put_hex32(outcome.value, line);
+    put_flags(outcome.flags, line);
+}
+
 } // namespace arith::check

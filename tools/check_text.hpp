@@ -6,6 +6,7 @@
 #include <string>
 
 #include "realops/extended.hpp"
+#include "tools/check_operation.hpp"
 
 namespace arith::check {
 
@@ -21,5 +22,9 @@ void put_extended(extended value, std::string& line);
 void put_decimal(std::int64_t value, std::string& line);
 // " [overflow inexact]", or " []" for none.
 void put_flags(unsigned flags, std::string& line);
+// The two operand patterns, "XXXXXXXX YYYYYYYY".
+void put_two_patterns(const check_operands& operands, std::string& line);
+// A stored pattern and its conditions, "XXXXXXXX [inexact]".
+void put_pattern(const check_outcome& outcome, std::string& line);
 
 } // namespace arith::check

@@ -33,17 +33,6 @@ const extended_steps& unit() {
     return *hardware_steps();
 }
 
-void put_two_patterns(const check_operands& operands, std::string& line) {
-    put_hex32(operands.first, line);
-    line += ' ';
-    put_hex32(operands.second, line);
-}
-
-void put_pattern(const check_outcome& outcome, std::string& line) {
-    put_hex32(outcome.value, line);
-    put_flags(outcome.flags, line);
-}
-
 // The product and the sum: two Reals, loaded, combined and stored.
 
 check_operands draw_product(random_stream& rng) {

@@ -82,17 +82,6 @@ bool agree(const check_outcome& checked, const check_outcome& reference) {
     return same_value && checked.flags == reference.flags;
 }
 
-void put_two_patterns(const check_operands& operands, std::string& line) {
-    put_hex32(operands.first, line);
-    line += ' ';
-    put_hex32(operands.second, line);
-}
-
-void put_pattern(const check_outcome& outcome, std::string& line) {
-    put_hex32(outcome.value, line);
-    put_flags(outcome.flags, line);
-}
-
 // The operands are those of the engine check's product and sum, drawn the
 // same way from the same streams.
 const check_operation operations[] = {

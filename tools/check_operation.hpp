@@ -45,10 +45,10 @@ struct check_operation {
 // The hardware engine and unit against the software ones, where the host
 // has the unit: product, sum, quotient, compare, store and the extended steps
 // of both decimal conversions.
-std::span<const check_operation> engine_operations();
+std::span<const check_operation> engine_operations() noexcept;
 
 // The software engine's product and sum against the host's own
 // single-precision multiply and add, for a host without the unit.
-std::span<const check_operation> host_single_operations();
+std::span<const check_operation> host_single_operations() noexcept;
 
 } // namespace arith::check

@@ -235,7 +235,7 @@ constexpr check_operation operations[] = {
 
 } // namespace
 
-std::span<const check_operation> engine_operations() {
+std::span<const check_operation> engine_operations() noexcept {
     return operations;
 }
 

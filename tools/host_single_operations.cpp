@@ -93,7 +93,7 @@ const check_operation operations[] = {
 
 } // namespace
 
-std::span<const check_operation> host_single_operations() {
+std::span<const check_operation> host_single_operations() noexcept {
     return operations;
 }
 
